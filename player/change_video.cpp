@@ -1,0 +1,147 @@
+#include "player/change_video.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QMetaObject>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "player/opencv_video_source.h"
+#include "player/worker.h"
+
+namespace {
+
+constexpr int kFontPointSize = 8;
+const QColor kBackground{0, 0, 0};
+const QColor kForeground{255, 255, 255};
+const QColor kSelection{165, 42, 42};  // X11 "brown"
+
+}  // namespace
+
+ChangeVideo::ChangeVideo(PathChooser chooser)
+    : chooser(std::move(chooser)),
+      handoff([this](std::function<void()> task) {
+          QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+      })
+{
+    // Every frame is character art whose cells assume a fixed advance, so the
+    // font is the system's fixed-width one at 8 points.
+    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(kFontPointSize);
+
+    txt = new QPlainTextEdit(this);
+    txt->setFrameShape(QFrame::NoFrame);
+    txt->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette colours = txt->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Base, kBackground);
+        colours.setColor(group, QPalette::Window, kBackground);
+        colours.setColor(group, QPalette::Text, kForeground);
+        colours.setColor(group, QPalette::Highlight, kSelection);
+        colours.setColor(group, QPalette::HighlightedText, kForeground);
+    }
+    txt->setPalette(colours);
+    txt->setFont(font);
+    // Anyone typing into the area makes the remembered text stale.
+    connect(txt, &QPlainTextEdit::textChanged, this, [this] { shownIsCurrent = false; });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(txt);
+
+    win = true;
+
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    screen_width = screen.width();
+    screen_height = screen.height();
+    setFixedSize(width, height);  // also forbids resizing
+    move(centredOrigin(screen_width, screen_height));
+    setWindowTitle(QStringLiteral("ZUX"));
+}
+
+ChangeVideo::~ChangeVideo()
+{
+    // Normally run() has stopped the worker; this covers a window that is
+    // destroyed without its loop having run to the end.
+    win = false;
+    handoff.close();
+    if (worker.joinable())
+        worker.join();
+}
+
+void ChangeVideo::run()
+{
+    show();
+    worker = std::thread([this] { velbo(); });
+    QApplication::exec();
+    win = false;
+    handoff.close();
+    worker.join();
+}
+
+QPoint ChangeVideo::centredOrigin(int screenWidth, int screenHeight)
+{
+    // Integer division truncates toward zero, as the placement needs for
+    // screens smaller than the window.
+    return {(screenWidth - width) / 2, (screenHeight - height) / 2};
+}
+
+void ChangeVideo::velbo()
+{
+    OpenCvVideoSource source;
+    runWorker(*this, source);
+}
+
+std::optional<std::string> ChangeVideo::selectPath()
+{
+    QString chosen;
+    if (!handoff.run([this, &chosen] { chosen = chooseFile(); }))
+        return std::nullopt;
+    path = chosen.toStdString();
+    return path;
+}
+
+bool ChangeVideo::showText(const std::string& text)
+{
+    return handoff.run([this, &text] { replaceText(text); });
+}
+
+void ChangeVideo::requestQuit()
+{
+    // Ends the loop without closing the window; posted, so it is safe from
+    // any thread and wakes a loop that has nothing else to do.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+bool ChangeVideo::running() const
+{
+    return win;
+}
+
+bool ChangeVideo::pause(std::chrono::nanoseconds duration)
+{
+    return handoff.waitFor(duration) && win;
+}
+
+void ChangeVideo::replaceText(const std::string& text)
+{
+    if (shownIsCurrent && text == shown)
+        return;
+    txt->setPlainText(QString::fromStdString(text));
+    shown = text;
+    shownIsCurrent = true;
+}
+
+QString ChangeVideo::chooseFile()
+{
+    if (chooser)
+        return chooser(this);
+    return QFileDialog::getOpenFileName(this, QStringLiteral("请选择视频文件"));
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <QFont>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include "player/player_display.h"
+#include "player/ui_handoff.h"
+
+class QPlainTextEdit;
+
+/// The player's one top-level window: a black, fixed-size text area that the
+/// worker thread fills with loading progress and then with text frames.
+/// The thread that constructs it is the UI thread; the worker reaches the
+/// widgets only through the PlayerDisplay calls, each carried out on the UI
+/// thread while the worker waits.
+class ChangeVideo final : public QWidget, public PlayerDisplay {
+public:
+    /// Asks the user for a file; returns an empty string when cancelled.
+    using PathChooser = std::function<QString(QWidget* parent)>;
+
+    /// Builds the window, centred on the primary screen. `chooser` replaces
+    /// the file dialog (tests and benchmarks answer it themselves).
+    explicit ChangeVideo(PathChooser chooser = {});
+    ~ChangeVideo() override;
+
+    /// Shows the window, starts the worker and runs the event loop until the
+    /// window is closed or a quit is requested; then stops the worker and
+    /// waits for it.
+    void run();
+
+    /// Where the window's outer frame goes for a screen of the given size:
+    /// centred, each half-difference truncated toward zero (negative on a
+    /// screen smaller than the window).
+    static QPoint centredOrigin(int screenWidth, int screenHeight);
+
+    /// The window's own area, without the frame the window manager adds.
+    static constexpr int height = 721;
+    static constexpr int width = 1283;
+
+    // PlayerDisplay, for the worker thread.
+    std::optional<std::string> selectPath() override;
+    bool showText(const std::string& text) override;
+    void requestQuit() override;
+    bool running() const override;
+    bool pause(std::chrono::nanoseconds duration) override;
+
+    /// The worker thread's body.
+    void velbo();
+
+    /// The text area, for tests that look at what the window shows.
+    const QPlainTextEdit* textArea() const { return txt; }
+
+private:
+    // UI thread only.
+    void replaceText(const std::string& text);
+    QString chooseFile();
+
+    QFont font;
+    QPlainTextEdit* txt;
+    std::atomic<bool> win{false};
+    int screen_width = 0;
+    int screen_height = 0;
+    std::string path;  // the worker's
+
+    PathChooser chooser;
+    // What the worker last put in the text area, while nobody else has changed
+    // it: replacing a text with the same text is skipped.
+    std::string shown;
+    bool shownIsCurrent = false;
+
+    UiHandoff handoff;
+    std::thread worker;
+};

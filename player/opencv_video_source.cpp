@@ -1,0 +1,50 @@
+#include "player/opencv_video_source.h"
+
+#include <cstdlib>
+
+#include <opencv2/core/utils/logger.hpp>
+
+namespace {
+
+void setEnvironmentDefault(const char* name, const char* value)
+{
+    if (std::getenv(name) != nullptr)
+        return;
+#ifdef _WIN32
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 0);
+#endif
+}
+
+}  // namespace
+
+void silenceVideoLibraries()
+{
+    // OpenCV reads the FFmpeg log level when its FFmpeg backend starts, that
+    // is at the first open.
+    setEnvironmentDefault("OPENCV_FFMPEG_LOGLEVEL", "-8");  // AV_LOG_QUIET
+    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
+}
+
+bool OpenCvVideoSource::open(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    return capture_.open(path, cv::CAP_FFMPEG) && capture_.isOpened();
+}
+
+bool OpenCvVideoSource::grab()
+{
+    return capture_.grab();
+}
+
+bool OpenCvVideoSource::retrieve(cv::Mat& frame)
+{
+    return capture_.retrieve(frame) && !frame.empty();
+}
+
+double OpenCvVideoSource::frameCount()
+{
+    return capture_.get(cv::CAP_PROP_FRAME_COUNT);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+/// The loading message after `framesRead` frames of a file that claims
+/// `frameTotal` frames: "当前读取进度：" then the whole percentage and "%".
+/// The percentage is (framesRead / frameTotal) * 100 in double precision,
+/// truncated toward zero, with no upper clamp; a total of 0 or less (unknown)
+/// shows 0.
+std::string progressMessage(int framesRead, double frameTotal);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include <opencv2/core/mat.hpp>
+
+/// A video file read once from the start, frame by frame.
+class VideoSource {
+public:
+    virtual ~VideoSource() = default;
+
+    /// Opens `path` (UTF-8); returns whether frames can be read from it.
+    virtual bool open(const std::string& path) = 0;
+
+    /// Decodes the next frame; false at the end of the file or on a frame
+    /// that cannot be decoded.
+    virtual bool grab() = 0;
+
+    /// Delivers the frame decoded by the last successful grab() as 8-bit BGR.
+    virtual bool retrieve(cv::Mat& frame) = 0;
+
+    /// The number of frames the file claims to hold; may be 0, negative or
+    /// wrong.
+    virtual double frameCount() = 0;
+
+    /// grab() and retrieve() together.
+    bool read(cv::Mat& frame) { return grab() && retrieve(frame); }
+};

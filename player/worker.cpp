@@ -1,0 +1,92 @@
+#include "player/worker.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "player/progress_message.h"
+#include "textframe/frame_to_text.h"
+
+namespace {
+
+constexpr double kFrameTotalCap = 6000;
+constexpr int kSamplingStep = 3;
+constexpr int kLoadingLimit = 6000;
+constexpr std::chrono::milliseconds kPace{125};
+
+enum class Choice { Opened, Ended };
+
+// Shows the dialog until the chosen file opens. A cancelled dialog quits the
+// program; a closed window just ends the worker.
+Choice chooseAndOpen(PlayerDisplay& display, VideoSource& source)
+{
+    for (;;) {
+        const std::optional<std::string> path = display.selectPath();
+        if (!path)
+            return Choice::Ended;
+        if (source.open(*path))
+            return Choice::Opened;
+        if (path->empty()) {
+            display.requestQuit();
+            return Choice::Ended;
+        }
+        if (!display.running())
+            return Choice::Ended;
+    }
+}
+
+// Reads the opened file to its end (or to the loading limit), keeping every
+// third frame as text and showing the progress after every read. Returns
+// false when the window closed under it.
+bool loadTextFrames(PlayerDisplay& display, VideoSource& source, std::vector<std::string>& fps)
+{
+    // The first frame is only a probe that the file delivers frames at all.
+    cv::Mat frame;
+    const bool open = source.read(frame);
+    const double numfps = std::min(source.frameCount(), kFrameTotalCap);
+
+    int m = 0;
+    while (open && display.running()) {
+        const bool sampled = m % kSamplingStep == 0;
+        // A frame that is passed over only needs decoding; the costly
+        // conversion to BGR is left to the frames that become text.
+        if (!source.grab() || (sampled && !source.retrieve(frame)))
+            break;
+        if (sampled)
+            fps.push_back(frameToText(frame));
+        if (!display.showText(progressMessage(m, numfps)))
+            return false;
+        ++m;
+        if (sampled && m > kLoadingLimit)
+            break;
+    }
+    return display.running();
+}
+
+void playTextFrames(PlayerDisplay& display, const std::vector<std::string>& fps)
+{
+    if (fps.empty()) {
+        // Nothing to show: the window stays as it is until it is closed.
+        while (display.pause(std::chrono::hours(1))) {
+        }
+        return;
+    }
+    for (;;) {
+        for (const std::string& text : fps) {
+            if (!display.pause(kPace) || !display.showText(text))
+                return;
+        }
+    }
+}
+
+}  // namespace
+
+void runWorker(PlayerDisplay& display, VideoSource& source)
+{
+    if (chooseAndOpen(display, source) != Choice::Opened)
+        return;
+    std::vector<std::string> fps;
+    if (!loadTextFrames(display, source, fps))
+        return;
+    playTextFrames(display, fps);
+}

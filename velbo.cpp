@@ -1,0 +1,21 @@
+#include <QApplication>
+
+#include "player/change_video.h"
+#include "player/opencv_video_source.h"
+
+namespace {
+
+// A desktop program has no console: the toolkit's own diagnostics are dropped.
+void discardMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    qInstallMessageHandler(discardMessage);
+    silenceVideoLibraries();
+    QApplication app(argc, argv);
+    ChangeVideo cvideo;
+    cvideo.run();
+    return 0;
+}
