@@ -1,0 +1,32 @@
+#include "tests/support/clip_maker.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include <opencv2/videoio.hpp>
+
+#include "player/opencv_video_source.h"
+
+std::string scratchPath(const std::string& name)
+{
+    std::filesystem::create_directories(VELBO_TEST_SCRATCH);
+    return (std::filesystem::path(VELBO_TEST_SCRATCH) / name).string();
+}
+
+std::string writeClip(const std::string& name, int frames, cv::Size size,
+                      const std::function<cv::Mat(int)>& draw)
+{
+    silenceVideoLibraries();
+    const std::string path = scratchPath(name);
+    cv::VideoWriter writer(path, cv::CAP_FFMPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 24, size);
+    if (!writer.isOpened())
+        throw std::runtime_error("cannot write " + path);
+    for (int i = 0; i < frames; ++i)
+        writer.write(draw(i));
+    return path;
+}
+
+cv::Mat flatFrame(cv::Size size, unsigned char grey)
+{
+    return cv::Mat(size, CV_8UC3, cv::Scalar(grey, grey, grey));
+}

@@ -1,0 +1,95 @@
+#include "tests/support/scripted_display.h"
+
+#include <opencv2/core.hpp>
+
+namespace {
+
+bool isProgress(const std::string& text)
+{
+    return text.rfind("当前读取进度：", 0) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> ScriptedDisplay::selectPath()
+{
+    if (!open || answers.empty()) {
+        open = false;
+        return std::nullopt;
+    }
+    ++dialogs;
+    std::string answer = answers.front();
+    answers.pop_front();
+    check();
+    return answer;
+}
+
+bool ScriptedDisplay::showText(const std::string& text)
+{
+    if (!open)
+        return false;
+    shown.push_back(text);
+    check();
+    return true;
+}
+
+void ScriptedDisplay::requestQuit()
+{
+    quitRequested = true;
+}
+
+bool ScriptedDisplay::pause(std::chrono::nanoseconds duration)
+{
+    if (!open)
+        return false;
+    pauses.push_back(duration);
+    check();
+    return open;
+}
+
+std::vector<std::string> ScriptedDisplay::progressMessages() const
+{
+    std::vector<std::string> result;
+    for (const std::string& text : shown)
+        if (isProgress(text))
+            result.push_back(text);
+    return result;
+}
+
+std::vector<std::string> ScriptedDisplay::textFrames() const
+{
+    std::vector<std::string> result;
+    for (const std::string& text : shown)
+        if (!isProgress(text))
+            result.push_back(text);
+    return result;
+}
+
+void ScriptedDisplay::check()
+{
+    if (open && closeWhen(*this))
+        open = false;
+}
+
+bool ScriptedSource::open(const std::string& path)
+{
+    opened.push_back(path);
+    return opens;
+}
+
+bool ScriptedSource::grab()
+{
+    if (grabs >= frames || grabs == failFrom)
+        return false;
+    ++grabs;
+    return true;
+}
+
+bool ScriptedSource::retrieve(cv::Mat& frame)
+{
+    if (grabs == 0)
+        return false;
+    frame = draw ? draw(grabs - 1) : cv::Mat(4, 8, CV_8UC3, cv::Scalar::all(0));
+    ++retrieves;
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "player/player_display.h"
+#include "player/video_source.h"
+
+/// A PlayerDisplay that answers the dialog from a script, records what the
+/// worker shows, and never really waits: pause() only records the duration.
+/// The window "closes" when `closeWhen` first returns true (checked after
+/// every call) or when the scripted dialog answers run out.
+class ScriptedDisplay : public PlayerDisplay {
+public:
+    std::deque<std::string> answers;  // returned by selectPath(), in order
+    std::function<bool(const ScriptedDisplay&)> closeWhen = [](const ScriptedDisplay&) { return false; };
+
+    std::vector<std::string> shown;  // every text shown, in order
+    std::vector<std::chrono::nanoseconds> pauses;
+    int dialogs = 0;
+    bool quitRequested = false;
+    bool open = true;
+
+    std::optional<std::string> selectPath() override;
+    bool showText(const std::string& text) override;
+    void requestQuit() override;
+    bool running() const override { return open; }
+    bool pause(std::chrono::nanoseconds duration) override;
+
+    /// The texts shown that are loading messages / text frames.
+    std::vector<std::string> progressMessages() const;
+    std::vector<std::string> textFrames() const;
+
+private:
+    void check();
+};
+
+/// A VideoSource that delivers `frames` frames (after the probe frame counts
+/// as one of them), claims `reportedTotal`, and whose reads fail from frame
+/// `failFrom` on. Frame i is drawn by `draw(i)`.
+class ScriptedSource : public VideoSource {
+public:
+    int frames = 0;
+    double reportedTotal = 0;
+    int failFrom = -1;
+    std::function<cv::Mat(int)> draw;
+    bool opens = true;
+
+    int grabs = 0;       // successful grabs, the probe included
+    int retrieves = 0;   // successful retrieves, the probe included
+    std::vector<std::string> opened;
+
+    bool open(const std::string& path) override;
+    bool grab() override;
+    bool retrieve(cv::Mat& frame) override;
+    double frameCount() override { return reportedTotal; }
+};
