@@ -1,6 +1,7 @@
 #include "player/change_video.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QColor>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -102,7 +103,7 @@ void ChangeVideo::velbo()
 std::optional<std::string> ChangeVideo::selectPath()
 {
     QString chosen;
-    if (!handoff.run([this, &chosen] { chosen = chooseFile(); }))
+    if (!whileOpen([this, &chosen] { chosen = chooseFile(); }))
         return std::nullopt;
     path = chosen.toStdString();
     return path;
@@ -110,7 +111,19 @@ std::optional<std::string> ChangeVideo::selectPath()
 
 bool ChangeVideo::showText(const std::string& text)
 {
-    return handoff.run([this, &text] { replaceText(text); });
+    return whileOpen([this, &text] { replaceText(text); });
+}
+
+bool ChangeVideo::whileOpen(const std::function<void()>& action)
+{
+    bool done = false;
+    const bool ran = handoff.run([this, &action, &done] {
+        if (closed)
+            return;
+        action();
+        done = true;
+    });
+    return ran && done;
 }
 
 void ChangeVideo::requestQuit()
@@ -128,6 +141,13 @@ bool ChangeVideo::running() const
 bool ChangeVideo::pause(std::chrono::nanoseconds duration)
 {
     return handoff.waitFor(duration) && win;
+}
+
+void ChangeVideo::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        closed = true;
 }
 
 void ChangeVideo::replaceText(const std::string& text)

@@ -59,10 +59,16 @@ public:
     /// The text area, for tests that look at what the window shows.
     const QPlainTextEdit* textArea() const { return txt; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // UI thread only.
     void replaceText(const std::string& text);
     QString chooseFile();
+    // Runs `action` on the UI thread while the window is open; false when the
+    // window had closed and nothing was done.
+    bool whileOpen(const std::function<void()>& action);
 
     QFont font;
     QPlainTextEdit* txt;
@@ -76,6 +82,9 @@ private:
     // it: replacing a text with the same text is skipped.
     std::string shown;
     bool shownIsCurrent = false;
+    // Set on the UI thread once the user has closed the window; the event loop
+    // may still be running for a moment, but nothing more is shown.
+    bool closed = false;
 
     UiHandoff handoff;
     std::thread worker;

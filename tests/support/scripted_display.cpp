@@ -71,9 +71,8 @@ void ScriptedDisplay::check()
         open = false;
 }
 
-bool ScriptedSource::open(const std::string& path)
+bool ScriptedSource::open(const std::string&)
 {
-    opened.push_back(path);
     return opens;
 }
 
@@ -90,6 +89,5 @@ bool ScriptedSource::retrieve(cv::Mat& frame)
     if (grabs == 0)
         return false;
     frame = draw ? draw(grabs - 1) : cv::Mat(4, 8, CV_8UC3, cv::Scalar::all(0));
-    ++retrieves;
     return true;
 }

@@ -50,9 +50,7 @@ public:
     std::function<cv::Mat(int)> draw;
     bool opens = true;
 
-    int grabs = 0;       // successful grabs, the probe included
-    int retrieves = 0;   // successful retrieves, the probe included
-    std::vector<std::string> opened;
+    int grabs = 0;  // successful grabs, the probe included
 
     bool open(const std::string& path) override;
     bool grab() override;

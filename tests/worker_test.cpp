@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "player/opencv_video_source.h"
+#include "player/progress_message.h"
+#include "player/worker.h"
+#include "tests/support/clip_maker.h"
+#include "tests/support/scripted_display.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// `rows` rows of 184 copies of `ch`, each ended by a line feed.
+std::string uniformText(char ch, int rows)
+{
+    std::string text;
+    for (int r = 0; r < rows; ++r)
+        text += std::string(184, ch) + '\n';
+    return text;
+}
+
+// Frame i is flat at the middle of ramp level i mod 9, so its text frame is
+// all one character, 32 + i mod 9, even after lossy compression.
+cv::Mat levelFrame(int i)
+{
+    return flatFrame({64, 48}, static_cast<unsigned char>(15 + 30 * (i % 9)));
+}
+char levelCharacter(int i)
+{
+    return static_cast<char>(32 + i % 9);
+}
+
+bool loadingEnded(const ScriptedDisplay& display)
+{
+    return !display.pauses.empty();
+}
+
+// ---------------------------------------------------------------- real clips
+
+TEST(WorkerOnRealClip, SamplesEveryThirdFrameAfterTheProbeAndLoopsThem)
+{
+    const std::string clip = writeClip("levels20.avi", 20, {64, 48}, levelFrame);
+    OpenCvVideoSource source;
+    ScriptedDisplay display;
+    display.answers = {clip};
+    // Two passes of the 7 text frames.
+    display.closeWhen = [](const ScriptedDisplay& d) { return d.textFrames().size() == 14; };
+
+    runWorker(display, source);
+
+    // Frame 0 is the probe; the loading loop reads frames 1..19 with m = 0..18.
+    std::vector<std::string> expectedMessages;
+    for (int m = 0; m < 19; ++m)
+        expectedMessages.push_back(progressMessage(m, 20));
+    EXPECT_EQ(display.progressMessages(), expectedMessages);
+
+    const int sampled[] = {1, 4, 7, 10, 13, 16, 19};
+    const std::vector<std::string> frames = display.textFrames();
+    ASSERT_EQ(frames.size(), 14u);
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i], uniformText(levelCharacter(sampled[i % 7]), 69)) << "text frame " << i;
+    EXPECT_FALSE(display.quitRequested);
+}
+
+TEST(WorkerOnRealClip, FileThatIsNotAVideoBringsTheDialogBack)
+{
+    const std::string notVideo = scratchPath("notes.txt");
+    std::ofstream(notVideo) << "just some words, not a video\n";
+    const std::string missing = scratchPath("no-such-file.mp4");
+    const std::string clip = writeClip("levels7.avi", 7, {64, 48}, levelFrame);
+    OpenCvVideoSource source;
+    ScriptedDisplay display;
+    display.answers = {notVideo, missing, clip};
+    display.closeWhen = loadingEnded;
+
+    runWorker(display, source);
+
+    EXPECT_EQ(display.dialogs, 3);
+    EXPECT_EQ(display.progressMessages().size(), 6u);
+    EXPECT_FALSE(display.quitRequested);
+}
+
+TEST(WorkerOnRealClip, SingleFrameFileShowsNothingUntilClosed)
+{
+    const std::string clip = writeClip("single.avi", 1, {64, 48}, levelFrame);
+    OpenCvVideoSource source;
+    ScriptedDisplay display;
+    display.answers = {clip};
+    display.closeWhen = [](const ScriptedDisplay& d) { return d.pauses.size() == 3; };
+
+    runWorker(display, source);
+
+    EXPECT_TRUE(display.shown.empty());
+    EXPECT_EQ(display.pauses.size(), 3u);
+}
+
+// ------------------------------------------------------------ scripted source
+
+struct LoadingCase {
+    const char* rule;
+    int frames;            // delivered, the probe included
+    double reportedTotal;  // what the file claims
+    int failFrom;          // the read of this frame (0 = probe) fails; -1: none
+    size_t messages;       // progress messages shown
+    size_t textFrames;
+    const char* lastMessage;
+};
+
+class Loading : public testing::TestWithParam<LoadingCase> {};
+
+TEST_P(Loading, ReadsSamplesAndReports)
+{
+    const LoadingCase c = GetParam();
+    ScriptedSource source;
+    source.frames = c.frames;
+    source.reportedTotal = c.reportedTotal;
+    source.failFrom = c.failFrom;
+    ScriptedDisplay display;
+    display.answers = {"clip.mp4"};
+    // One whole pass of playback, then close at the pause that would start
+    // the next.
+    display.closeWhen = [&c](const ScriptedDisplay& d) { return d.pauses.size() == c.textFrames + 1; };
+
+    runWorker(display, source);
+
+    SCOPED_TRACE(c.rule);
+    const std::vector<std::string> messages = display.progressMessages();
+    EXPECT_EQ(messages.size(), c.messages);
+    EXPECT_EQ(display.textFrames().size(), c.textFrames);
+    if (c.lastMessage != nullptr) {
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), std::string("当前读取进度：") + c.lastMessage);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Loading,
+    testing::Values(
+        LoadingCase{"a file that reports its 720 frames", 720, 720, -1, 719, 240, "99%"},
+        LoadingCase{"the total is capped at 6000 and loading stops after sampling at m = 6000", 10000, 10000,
+                    -1, 6001, 2001, "100%"},
+        LoadingCase{"more frames than reported: past 100", 400, 300, -1, 399, 133, "132%"},
+        LoadingCase{"more frames than reported, stopped by the limit", 8000, 5000, -1, 6001, 2001, "120%"},
+        LoadingCase{"fewer frames than reported: short of 100", 100, 200, -1, 99, 33, "49%"},
+        LoadingCase{"a read failing mid-file ends loading", 720, 720, 50, 49, 17, "6%"},
+        LoadingCase{"an unknown total shows 0", 30, 0, -1, 29, 10, "0%"},
+        LoadingCase{"a negative total shows 0", 30, -9.2e18, -1, 29, 10, "0%"},
+        LoadingCase{"a single frame is only the probe", 1, 1, -1, 0, 0, nullptr},
+        LoadingCase{"a failing probe skips loading", 720, 720, 0, 0, 0, nullptr}));
+
+TEST(Loading, StopsBeforeTheNextReadWhenTheWindowCloses)
+{
+    ScriptedSource source;
+    source.frames = 720;
+    source.reportedTotal = 720;
+    ScriptedDisplay display;
+    display.answers = {"clip.mp4"};
+    display.closeWhen = [](const ScriptedDisplay& d) { return d.shown.size() == 5; };
+
+    runWorker(display, source);
+
+    EXPECT_EQ(display.shown.size(), 5u);
+    EXPECT_EQ(source.grabs, 6) << "the probe and five reads, none after the close";
+    EXPECT_TRUE(display.pauses.empty()) << "no playback";
+}
+
+// ------------------------------------------------------------------ playback
+
+ScriptedSource threeTextFrames()
+{
+    // Frames 1, 4 and 7 are sampled; make each one recognisable.
+    ScriptedSource source;
+    source.frames = 9;
+    source.reportedTotal = 9;
+    source.draw = [](int i) { return flatFrame({92, 1}, static_cast<unsigned char>(30 * i)); };
+    return source;
+}
+
+TEST(Playback, LoopsTheTextFramesInOrderWithAPauseBeforeEach)
+{
+    ScriptedSource source = threeTextFrames();
+    ScriptedDisplay display;
+    display.answers = {"clip.mp4"};
+    display.closeWhen = [](const ScriptedDisplay& d) { return d.textFrames().size() == 7; };
+
+    runWorker(display, source);
+
+    const std::string a = uniformText(levelCharacter(1), 1);
+    const std::string b = uniformText(levelCharacter(4), 1);
+    const std::string c = uniformText(levelCharacter(7), 1);
+    EXPECT_EQ(display.textFrames(), (std::vector<std::string>{a, b, c, a, b, c, a}));
+    EXPECT_EQ(display.pauses, std::vector<std::chrono::nanoseconds>(7, 125ms));
+}
+
+TEST(Playback, ClosingDuringAPauseShowsNoFurtherFrame)
+{
+    ScriptedSource source = threeTextFrames();
+    ScriptedDisplay display;
+    display.answers = {"clip.mp4"};
+    display.closeWhen = [](const ScriptedDisplay& d) { return d.pauses.size() == 2; };
+
+    runWorker(display, source);
+
+    EXPECT_EQ(display.textFrames().size(), 1u);
+}
+
+TEST(Playback, NoTextFramesWaitsUntilClosedWithoutShowing)
+{
+    ScriptedSource source;
+    source.frames = 1;
+    ScriptedDisplay display;
+    display.answers = {"clip.mp4"};
+    display.closeWhen = [](const ScriptedDisplay& d) { return d.pauses.size() == 4; };
+
+    runWorker(display, source);
+
+    EXPECT_TRUE(display.shown.empty());
+    EXPECT_EQ(display.pauses.size(), 4u);
+}
+
+// --------------------------------------------------------- choosing the file
+
+struct ChoiceCase {
+    const char* rule;
+    std::deque<std::string> answers;  // the dialog's answers; none left: the window has closed
+    bool opens;
+    int closeAtDialog;  // the window closes while this dialog is up; 0: never
+    int dialogs;
+    bool quit;
+};
+
+class Choosing : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(Choosing, AsksAgainQuitsOrEnds)
+{
+    const ChoiceCase c = GetParam();
+    ScriptedSource source;
+    source.opens = c.opens;
+    source.frames = 4;
+    ScriptedDisplay display;
+    display.answers = c.answers;
+    display.closeWhen = [&c](const ScriptedDisplay& d) {
+        return d.dialogs == c.closeAtDialog || !d.pauses.empty();
+    };
+
+    runWorker(display, source);
+
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(display.dialogs, c.dialogs);
+    EXPECT_EQ(display.quitRequested, c.quit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Choosing,
+    testing::Values(ChoiceCase{"a cancelled dialog quits at once", {""}, false, 0, 1, true},
+                    ChoiceCase{"files that do not open bring the dialog back", {"a", "b", "c", ""}, false, 0,
+                               4, true},
+                    ChoiceCase{"a file that opens ends the choosing", {"a", "b"}, true, 0, 1, false},
+                    ChoiceCase{"a window closed during the dialog is not asked again", {"a", "b"}, false, 1,
+                               1, false},
+                    ChoiceCase{"no dialog can be shown once the window is gone", {}, false, 0, 0, false}));
+
+}  // namespace
