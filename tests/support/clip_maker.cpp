@@ -21,8 +21,13 @@ std::string writeClip(const std::string& name, int frames, cv::Size size,
     cv::VideoWriter writer(path, cv::CAP_FFMPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 24, size);
     if (!writer.isOpened())
         throw std::runtime_error("cannot write " + path);
-    for (int i = 0; i < frames; ++i)
-        writer.write(draw(i));
+    for (int i = 0; i < frames; ++i) {
+        const cv::Mat frame = draw(i);
+        // The writer silently drops frames of another size or type.
+        if (frame.size() != size || frame.type() != CV_8UC3)
+            throw std::runtime_error("frame " + std::to_string(i) + " does not fit " + path);
+        writer.write(frame);
+    }
     return path;
 }
 
