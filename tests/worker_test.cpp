@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -82,6 +83,21 @@ TEST(WorkerOnRealClip, FileThatIsNotAVideoBringsTheDialogBack)
     EXPECT_EQ(display.dialogs, 3);
     EXPECT_EQ(display.progressMessages().size(), 6u);
     EXPECT_FALSE(display.quitRequested);
+}
+
+TEST(WorkerOnRealClip, PathWithChineseCharactersAndSpacesOpens)
+{
+    std::filesystem::create_directories(scratchPath("视频 目录"));
+    const std::string clip = writeClip("视频 目录/片 段.avi", 4, {64, 48}, levelFrame);
+    OpenCvVideoSource source;
+    ScriptedDisplay display;
+    display.answers = {clip};
+    display.closeWhen = [](const ScriptedDisplay& d) { return d.textFrames().size() == 1; };
+
+    runWorker(display, source);
+
+    EXPECT_EQ(display.dialogs, 1);
+    EXPECT_EQ(display.textFrames(), std::vector<std::string>{uniformText(levelCharacter(1), 69)});
 }
 
 TEST(WorkerOnRealClip, SingleFrameFileShowsNothingUntilClosed)
