@@ -59,9 +59,10 @@ ChangeVideo::ChangeVideo(PathChooser chooser)
 
     win = true;
 
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    screen_width = screen.width();
-    screen_height = screen.height();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        screen_width = screen->size().width();
+        screen_height = screen->size().height();
+    }
     setFixedSize(width, height);  // also forbids resizing
     move(centredOrigin(screen_width, screen_height));
     setWindowTitle(QStringLiteral("ZUX"));
