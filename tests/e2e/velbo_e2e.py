@@ -53,6 +53,13 @@ def wait_until(what, probe, timeout):
         time.sleep(0.05)
 
 
+def die_with_parent():
+    """Run in each child before it starts: it gets SIGTERM when this script
+    ends, even when the script is killed outright (a CTest timeout)."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 def ffmpeg(path, source, frames, size="640x360"):
     """Encodes the first `frames` frames of the lavfi `source`, scaled to
     `size`, into an H.264 file at `path`."""
@@ -61,7 +68,7 @@ def ffmpeg(path, source, frames, size="640x360"):
         ["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source,
          "-vf", f"scale={size.replace('x', ':')}:flags=neighbor", "-frames:v", str(frames),
          "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", path],
-        check=True)
+        check=True, preexec_fn=die_with_parent)
     return path
 
 
@@ -72,13 +79,6 @@ def alternating_clip(path, frames):
     colour = "if(mod(floor((N-1)/3),2),255,0)"
     return ffmpeg(path, f"color=black:s=16x16:r=24,format=yuv420p,"
                         f"geq=lum='{colour}':cb=128:cr=128", frames)
-
-
-def die_with_parent():
-    """Run in each child before it starts: it gets SIGTERM when this script
-    ends, even when the script is killed outright (a CTest timeout)."""
-    PR_SET_PDEATHSIG = 1
-    ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 class Session:
@@ -246,8 +246,24 @@ class Session:
 
     def choose(self, path):
         """Types `path` into the focused file dialog's name field and opens it."""
+        self.add_to_keymap(path)
         self.x("xdotool", "type", "--delay", "20", path)
         self.x("xdotool", "key", "Return")
+
+    def add_to_keymap(self, text):
+        """Gives every character of `text` that the keyboard lacks a key of
+        its own. Left to itself, xdotool types such a character by remapping
+        one spare key over and over, and the program, reading the keymap
+        late, then sees some of them as others."""
+        keymap = self.x("xmodmap", "-pke")
+        spare = [int(n) for n in re.findall(r"^keycode\s+(\d+) =\s*$", keymap, re.M)]
+        missing = sorted({c for c in text if ord(c) > 0x7e})
+        check(len(missing) <= len(spare), "too few spare keys for the characters to type")
+        lines = [f"keycode {key} = U{ord(c):04X}" for key, c in zip(spare, missing)]
+        if lines:
+            self.x("xmodmap", *(arg for line in lines for arg in ("-e", line)))
+            wait_until("the new keys in the keymap",
+                       lambda: all(f"U{ord(c):04X}" in self.x("xmodmap", "-pke") for c in missing), 10)
 
     def close_window(self, window):
         """Closes the window as its close button would, through the WM."""
