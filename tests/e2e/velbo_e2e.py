@@ -85,7 +85,7 @@ class Session:
     """An X server of the given screen size with openbox on it, and one run
     of the program with an empty home. Used as a context manager: on leaving,
     everything it started is ended; on a normal leave it also checks that the
-    program printed nothing."""
+    program printed nothing and left its home empty."""
 
     def __init__(self, velbo, screen=(1920, 1080)):
         self.velbo = velbo
@@ -105,6 +105,7 @@ class Session:
         try:
             if kind is None:
                 self.check_quiet()
+                self.check_home_untouched()
             else:
                 self._show_logs()
         finally:
@@ -141,7 +142,7 @@ class Session:
         wait_until("openbox to manage the screen",
                    lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), 30)
 
-        home = os.path.join(self.dir, "home")
+        self.home = home = os.path.join(self.dir, "home")
         runtime = os.path.join(self.dir, "runtime")
         os.makedirs(home)
         os.makedirs(runtime, mode=0o700)
@@ -287,6 +288,12 @@ class Session:
     def wait_playing(self, window, timeout=120):
         """Waits until the window shows a bright text frame."""
         wait_until("a bright text frame", lambda: self.brightness(window) > BRIGHT, timeout)
+
+    def check_home_untouched(self):
+        """The program keeps no settings: its home stays empty."""
+        left = [os.path.relpath(os.path.join(root, name), self.home)
+                for root, dirs, files in os.walk(self.home) for name in dirs + files]
+        check(not left, f"the program left files in its home: {left}")
 
     def check_quiet(self):
         for name, path in (("standard output", self.stdout), ("standard error", self.stderr)):
