@@ -91,6 +91,7 @@ class Session:
         self.velbo = velbo
         self.screen = screen
         self.procs = []
+        self.env = None  # the X clients' environment, once the server runs
         self.dir = tempfile.mkdtemp(prefix="velbo-e2e-")
 
     def __enter__(self):
@@ -160,7 +161,7 @@ class Session:
     def _spawn(self, args, log, **kwargs):
         with open(os.path.join(self.dir, log + ".log"), "wb") as out:
             proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=out,
-                                    stderr=subprocess.STDOUT, env=getattr(self, "env", None),
+                                    stderr=subprocess.STDOUT, env=self.env,
                                     preexec_fn=die_with_parent, **kwargs)
         self.procs.append(proc)
         return proc
