@@ -1,0 +1,470 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the real player, used as a person would use it.
+
+Every case starts its own X server (Xvfb), a real window manager (openbox) and
+one run of the program, drives it with xdotool and wmctrl, looks at it with
+xwininfo, xprop and ImageMagick, and ends all of it again, also on failure.
+
+    velbo_e2e.py VELBO CASE             run one case; exit status 1 on failure
+    velbo_e2e.py VELBO screenshots DIR  write the README's pictures into DIR
+"""
+
+import ctypes
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TITLE = "ZUX"
+DIALOG_TITLE = "请选择视频文件"
+CLIENT_SIZE = (1283, 721)
+PACE = 0.125  # seconds per text frame
+
+# Mean brightness (0..1) of the window: a black text frame shows at most a
+# caret; a frame of '(' characters is around 0.09.
+DARK = 0.005
+BRIGHT = 0.03
+MIDDLE = 0.015
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(what, probe, timeout):
+    """Polls `probe` until it returns something truthy; returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"gave up after {timeout} s waiting for {what}")
+        time.sleep(0.05)
+
+
+def die_with_parent():
+    """Run in each child before it starts: it gets SIGTERM when this script
+    ends, even when the script is killed outright (a CTest timeout)."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def ffmpeg(path, source, frames, size="640x360"):
+    """Encodes the first `frames` frames of the lavfi `source`, scaled to
+    `size`, into an H.264 file at `path`."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    subprocess.run(
+        ["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source,
+         "-vf", f"scale={size.replace('x', ':')}:flags=neighbor", "-frames:v", str(frames),
+         "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", path],
+        check=True, preexec_fn=die_with_parent)
+    return path
+
+
+def alternating_clip(path, frames):
+    """A clip whose frames 1-3 are black, 4-6 white, 7-9 black, ...: the
+    player keeps frames 1, 4, 7, ... (frame 0 is only a probe), so its text
+    frames alternate between all spaces and all '('."""
+    colour = "if(mod(floor((N-1)/3),2),255,0)"
+    return ffmpeg(path, f"color=black:s=16x16:r=24,format=yuv420p,"
+                        f"geq=lum='{colour}':cb=128:cr=128", frames)
+
+
+class Session:
+    """An X server of the given screen size with openbox on it, and one run
+    of the program with an empty home. Used as a context manager: on leaving,
+    everything it started is ended; on a normal leave it also checks that the
+    program printed nothing and left its home empty."""
+
+    def __init__(self, velbo, screen=(1920, 1080)):
+        self.velbo = velbo
+        self.screen = screen
+        self.procs = []
+        self.env = None  # the X clients' environment, once the server runs
+        self.dir = tempfile.mkdtemp(prefix="velbo-e2e-")
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self._stop()
+            raise
+        return self
+
+    def __exit__(self, kind, value, trace):
+        try:
+            if kind is None:
+                self.check_quiet()
+                self.check_home_untouched()
+            else:
+                self._show_logs()
+        finally:
+            self._stop()
+
+    def _show_logs(self):
+        for name in ("xvfb.log", "openbox.log", "stdout", "stderr"):
+            path = os.path.join(self.dir, name)
+            if os.path.exists(path) and os.path.getsize(path):
+                with open(path, errors="replace") as f:
+                    print(f"--- {name}:\n{f.read()}", file=sys.stderr)
+
+    def _start(self):
+        # Xvfb picks a free display itself and writes its number to the pipe,
+        # so cases can run side by side.
+        read_end, write_end = os.pipe()
+        width, height = self.screen
+        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                     f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
+                    "xvfb", pass_fds=(write_end,))
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n") and select.select([read_end], [], [], 30)[0]:
+            chunk = os.read(read_end, 64)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        number = number.decode().strip()
+        check(number.isdigit(), "Xvfb did not report a display number within 30 s")
+        self.env = dict(os.environ, DISPLAY=f":{number}")
+
+        self._spawn(["openbox", "--sm-disable"], "openbox")
+        wait_until("openbox to manage the screen",
+                   lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), 30)
+
+        self.home = home = os.path.join(self.dir, "home")
+        runtime = os.path.join(self.dir, "runtime")
+        os.makedirs(home)
+        os.makedirs(runtime, mode=0o700)
+        env = dict(self.env, HOME=home, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
+                   QT_QPA_PLATFORMTHEME="")  # Qt's own file dialog, not a desktop's
+        for name in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "XDG_CONFIG_HOME"):
+            env.pop(name, None)
+        self.stdout = os.path.join(self.dir, "stdout")
+        self.stderr = os.path.join(self.dir, "stderr")
+        with open(self.stdout, "wb") as out, open(self.stderr, "wb") as err:
+            self.program = subprocess.Popen([self.velbo], env=env, cwd=home, stdin=subprocess.DEVNULL,
+                                            stdout=out, stderr=err, preexec_fn=die_with_parent)
+        self.procs.append(self.program)
+
+    def _spawn(self, args, log, **kwargs):
+        with open(os.path.join(self.dir, log + ".log"), "wb") as out:
+            proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=out,
+                                    stderr=subprocess.STDOUT, env=self.env,
+                                    preexec_fn=die_with_parent, **kwargs)
+        self.procs.append(proc)
+        return proc
+
+    def _stop(self):
+        # The program first, then the window manager, then the X server.
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    # --- looking at the screen -------------------------------------------
+
+    def x(self, *args):
+        """Runs an X client on this display; returns its standard output."""
+        return subprocess.run(args, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                              text=True, timeout=60).stdout
+
+    def windows(self, title):
+        """Ids of the visible windows with exactly this title."""
+        out = self.x("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$")
+        return [int(w) for w in out.split()]
+
+    def wait_window(self, title, timeout=30, other_than=()):
+        def found():
+            fresh = [w for w in self.windows(title) if w not in other_than]
+            return fresh[0] if fresh else None
+        return wait_until(f'a window "{title}"', found, timeout)
+
+    def wait_dialog(self, other_than=()):
+        """Waits for the file dialog, shown and holding the keyboard focus."""
+        dialog = self.wait_window(DIALOG_TITLE, other_than=other_than)
+        wait_until("the file dialog to take the focus",
+                   lambda: self.x("xdotool", "getwindowfocus").strip() == str(dialog), 30)
+        return dialog
+
+    def geometry(self, window):
+        """((x, y), (width, height)): where the window's outer frame (with the
+        window manager's decoration) starts, and the size of the window's own
+        area."""
+        info = self.x("xwininfo", "-id", str(window))
+        field = lambda name: int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))
+        extents = self.x("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
+        left, _right, top, _bottom = (int(v) for v in re.findall(r"\d+", extents.split("=")[-1]))
+        return ((field("Absolute upper-left X") - left, field("Absolute upper-left Y") - top),
+                (field("Width"), field("Height")))
+
+    def shot(self, window, path):
+        self.x("import", "-silent", "-window", str(window), path)
+        return path
+
+    def measure(self, window, fmt, *options):
+        """Takes a screenshot of the window and returns ImageMagick's `fmt`
+        of it (after `options`), as text."""
+        picture = self.shot(window, os.path.join(self.dir, "shot.miff"))
+        return self.x("convert", picture, *options, "-format", fmt, "info:")
+
+    def brightness(self, window):
+        """Mean brightness of the window, 0 (black) to 1 (white)."""
+        return float(self.measure(window, "%[fx:mean]"))
+
+    def ink_box(self, window):
+        """(x, y, width, height) of the part of the window that is not black."""
+        out = self.measure(window, "%@", "-fuzz", "10%")
+        width, height, x, y = (int(v) for v in re.findall(r"-?\d+", out))
+        return x, y, width, height
+
+    def snaps(self, window, count):
+        """Brightness of `count` screenshots taken one right after another,
+        and the seconds that they took together."""
+        path = os.path.join(self.dir, "snaps.miff")
+        start = time.monotonic()
+        self.x("import", "-silent", "-window", str(window), "-snaps", str(count), path)
+        took = time.monotonic() - start
+        out = self.x("convert", path, "-format", "%[fx:mean]\n", "info:")
+        return [float(v) for v in out.split()], took
+
+    # --- using the program -----------------------------------------------
+
+    def choose(self, path):
+        """Types `path` into the focused file dialog's name field and opens it."""
+        self.add_to_keymap(path)
+        self.x("xdotool", "type", "--delay", "20", path)
+        self.x("xdotool", "key", "Return")
+
+    def add_to_keymap(self, text):
+        """Gives every character of `text` that the keyboard lacks a key of
+        its own. Left to itself, xdotool types such a character by remapping
+        one spare key over and over, and the program, reading the keymap
+        late, then sees some of them as others."""
+        keymap = self.x("xmodmap", "-pke")
+        spare = [int(n) for n in re.findall(r"^keycode\s+(\d+) =\s*$", keymap, re.M)]
+        missing = sorted({c for c in text if ord(c) > 0x7e})
+        check(len(missing) <= len(spare), "too few spare keys for the characters to type")
+        lines = [f"keycode {key} = U{ord(c):04X}" for key, c in zip(spare, missing)]
+        if lines:
+            self.x("xmodmap", *(arg for line in lines for arg in ("-e", line)))
+            wait_until("the new keys in the keymap",
+                       lambda: all(f"U{ord(c):04X}" in self.x("xmodmap", "-pke") for c in missing), 10)
+
+    def close_window(self, window):
+        """Closes the window as its close button would, through the WM."""
+        self.x("wmctrl", "-i", "-c", hex(window))
+
+    def wait_exit(self, what, within=1.0):
+        try:
+            status = self.program.wait(within)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program was still running {within} s after {what}") from None
+        check(status == 0, f"the program ended with status {status} after {what}, not 0")
+
+    def wait_loading(self, window):
+        """Waits until the window shows the progress line (and nothing else):
+        one short line of text at the top left."""
+        def progress_line():
+            x, y, width, height = self.ink_box(window)
+            return x < 20 and y < 20 and height < 25 and 40 < width < 400
+        wait_until("the progress line at the top left of the window", progress_line, 60)
+
+    def wait_playing(self, window, timeout=120):
+        """Waits until the window shows a bright text frame."""
+        wait_until("a bright text frame", lambda: self.brightness(window) > BRIGHT, timeout)
+
+    def check_home_untouched(self):
+        """The program keeps no settings: its home stays empty."""
+        left = [os.path.relpath(os.path.join(root, name), self.home)
+                for root, dirs, files in os.walk(self.home) for name in dirs + files]
+        check(not left, f"the program left files in its home: {left}")
+
+    def check_quiet(self):
+        for name, path in (("standard output", self.stdout), ("standard error", self.stderr)):
+            with open(path, "rb") as f:
+                text = f.read()
+            check(not text, f"the program wrote to its {name}:\n{text.decode(errors='replace')}")
+
+
+# --- the cases ---------------------------------------------------------------
+
+def window_case(screen, frame_origin):
+    def case(velbo, work):
+        with Session(velbo, screen) as s:
+            window = s.wait_window(TITLE)
+            s.wait_dialog()  # the window is placed and shown by now
+            check(s.x("xprop", "-id", str(window), "_NET_WM_NAME").split("=")[-1].strip() == f'"{TITLE}"',
+                  "the window's title is not exactly ZUX")
+            origin, size = s.geometry(window)
+            check(size == CLIENT_SIZE, f"window area is {size}, expected {CLIENT_SIZE}")
+            check(origin == frame_origin,
+                  f"outer frame at {origin} on a {screen} screen, expected {frame_origin}")
+
+            hints = s.x("xprop", "-id", str(window), "WM_NORMAL_HINTS")
+            for bound in ("minimum", "maximum"):
+                check(f"program specified {bound} size: 1283 by 721" in hints,
+                      f"WM_NORMAL_HINTS lack {bound} size 1283 by 721:\n{hints}")
+            s.x("xdotool", "windowsize", str(window), "800", "600")
+            time.sleep(1)  # nothing to poll for: the resize must not happen
+            origin, size = s.geometry(window)
+            check(size == CLIENT_SIZE, f"a resize request changed the window to {size}")
+    return case
+
+
+def dialog_comes_back_then_cancel_quits(velbo, work):
+    not_video = os.path.join(work, "notes.txt")
+    with open(not_video, "w") as f:
+        f.write("not a video\n")
+    with Session(velbo) as s:
+        window = s.wait_window(TITLE)
+        dialog = s.wait_dialog()
+        stacking = s.x("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        ids = [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", stacking)]
+        check(window in ids and dialog in ids and ids.index(dialog) > ids.index(window),
+              "the file dialog is not stacked above the window")
+        check(hex(window) in s.x("xprop", "-id", str(dialog), "WM_TRANSIENT_FOR"),
+              "the file dialog does not belong to the window")
+
+        s.choose(not_video)
+        s.wait_dialog(other_than=(dialog,))
+        check(s.program.poll() is None and s.windows(TITLE), "the window went away after a non-video file")
+
+        s.x("xdotool", "key", "Escape")
+        s.wait_exit("the dialog was cancelled")
+
+
+def loading_then_alternating_playback(velbo, work):
+    clip = alternating_clip(os.path.join(work, "alternating.mp4"), 3000)
+    with Session(velbo) as s:
+        window = s.wait_window(TITLE)
+        s.wait_dialog()
+        s.choose(clip)
+        s.wait_loading(window)
+        s.wait_playing(window)
+
+        levels, took = s.snaps(window, 24)
+        dark = sum(v < DARK for v in levels)
+        bright = sum(v > BRIGHT for v in levels)
+        states = [v > MIDDLE for v in levels]
+        changes = sum(a != b for a, b in zip(states, states[1:]))
+        check(dark >= 3 and bright >= 3 and changes >= 4,
+              f"the picture does not alternate between nearly black and bright: {levels}")
+        # A frame stays at least one pace, so the picture cannot change more
+        # often than that (with a generous margin for the screenshots' timing).
+        check(changes <= took / PACE * 1.5 + 2,
+              f"{changes} changes in {took:.2f} s, faster than one text frame every {PACE} s")
+        print(f"24 screenshots in {took:.2f} s, {changes} changes between dark and bright")
+        s.close_window(window)
+        s.wait_exit("closing the window during playback")
+
+
+def close_during_loading(velbo, work):
+    clip = alternating_clip(os.path.join(work, "long.mp4"), 6000)
+    with Session(velbo) as s:
+        window = s.wait_window(TITLE)
+        s.wait_dialog()
+        s.choose(clip)
+        s.wait_loading(window)
+        s.close_window(window)
+        s.wait_exit("closing the window during loading")
+
+
+def close_during_playback(velbo, work):
+    clip = alternating_clip(os.path.join(work, "short.mp4"), 60)
+    with Session(velbo) as s:
+        window = s.wait_window(TITLE)
+        s.wait_dialog()
+        s.choose(clip)
+        s.wait_playing(window)
+        s.close_window(window)
+        s.wait_exit("closing the window during playback")
+
+
+def path_with_cjk_and_spaces(velbo, work):
+    clip = alternating_clip(os.path.join(work, "视频 测试", "片 段.mp4"), 60)
+    with Session(velbo) as s:
+        window = s.wait_window(TITLE)
+        s.wait_dialog()
+        s.choose(clip)
+        s.wait_playing(window)
+        wait_until("a dark text frame after the bright one", lambda: s.brightness(window) < DARK, 30)
+        s.close_window(window)
+        s.wait_exit("closing the window")
+
+
+CASES = {
+    "window_on_1920x1080": window_case((1920, 1080), (318, 179)),
+    "window_on_1280x720": window_case((1280, 720), (-1, 0)),
+    "dialog_comes_back_then_cancel_quits": dialog_comes_back_then_cancel_quits,
+    "loading_then_alternating_playback": loading_then_alternating_playback,
+    "close_during_loading": close_during_loading,
+    "close_during_playback": close_during_playback,
+    "path_with_cjk_and_spaces": path_with_cjk_and_spaces,
+}
+
+
+# --- the README's pictures ---------------------------------------------------
+
+def screenshots(velbo, work, out_dir):
+    """A frame of a zoom into the Mandelbrot set, and the loading line."""
+    # Long enough for the loading line to stay a while; the picture is
+    # taken in the first seconds of the loop, while the whole set is in view.
+    clip = ffmpeg(os.path.join(work, "mandelbrot.mp4"), "mandelbrot=s=320x180:r=24", 2400, "320x180")
+    with Session(velbo) as s:
+        window = s.wait_window(TITLE)
+        s.wait_dialog()
+        s.choose(clip)
+        s.wait_loading(window)
+        loading = s.shot(window, os.path.join(work, "loading.png"))
+        s.wait_playing(window)
+        time.sleep(2.3)
+        playing = s.shot(window, os.path.join(work, "playing.png"))
+        s.close_window(window)
+        s.wait_exit("closing the window")
+    os.makedirs(out_dir, exist_ok=True)
+    small = ["-strip", "-colorspace", "Gray", "-depth", "8"]
+    subprocess.run(["convert", playing, *small, os.path.join(out_dir, "playing.png")], check=True)
+    subprocess.run(["convert", loading, "-crop", "240x32+0+0", "+repage", *small,
+                    os.path.join(out_dir, "loading.png")], check=True)
+
+
+def main(argv):
+    if len(argv) < 3 or (argv[2] not in CASES and argv[2] != "screenshots"):
+        sys.exit(f"usage: {argv[0]} VELBO {{{'|'.join(CASES)}}} | VELBO screenshots DIR")
+    # A stop from outside still ends what the case started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    velbo, name = os.path.abspath(argv[1]), argv[2]
+    work = tempfile.mkdtemp(prefix=f"velbo-{name}-")
+    try:
+        if name == "screenshots":
+            screenshots(velbo, work, argv[3])
+        else:
+            CASES[name](velbo, work)
+    except Failure as failure:
+        print(f"FAILED {name}: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"passed {name}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,42 @@
+# Installs a build into a scratch prefix and checks what lands there: the
+# program and its desktop entry.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DPROGRAM=<file name> -P install_check.cmake
+cmake_minimum_required(VERSION 3.25)
+
+function(fail message)
+  message(FATAL_ERROR "${message}")
+endfunction()
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+  fail("cmake --install failed (${status}):\n${output}")
+endif()
+
+set(desktop "${PREFIX}/share/applications/velbo.desktop")
+foreach(file "${PREFIX}/bin/${PROGRAM}" "${desktop}")
+  if(NOT EXISTS "${file}")
+    fail("${file} was not installed")
+  endif()
+endforeach()
+
+# Whole lines, compared as text: the categories hold semicolons, which a
+# CMake list would split.
+file(READ "${desktop}" content)
+foreach(line "[Desktop Entry]" "Type=Application" "Name=velbo" "Exec=velbo" "Terminal=false"
+             "Categories=AudioVideo;Video;Player;")
+  string(FIND "\n${content}" "\n${line}\n" at)
+  if(at EQUAL -1)
+    fail("the desktop entry lacks the line \"${line}\"")
+  endif()
+endforeach()
+
+find_program(VALIDATE desktop-file-validate)
+if(VALIDATE)
+  execute_process(COMMAND "${VALIDATE}" "${desktop}" RESULT_VARIABLE status
+    OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0 OR NOT output STREQUAL "")
+    fail("desktop-file-validate does not accept the desktop entry:\n${output}")
+  endif()
+endif()
