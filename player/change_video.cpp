@@ -132,11 +132,13 @@ bool ChangeVideo::pause(std::chrono::nanoseconds duration)
 
 void ChangeVideo::replaceText(const std::string& text)
 {
-    if (shownIsCurrent && text == shown)
-        return;
-    txt->setPlainText(QString::fromStdString(text));
-    shown = text;
-    shownIsCurrent = true;
+    if (!shownIsCurrent || text != shown) {
+        txt->setPlainText(QString::fromStdString(text));
+        shown = text;
+        shownIsCurrent = true;
+    }
+    if (shownObserver)
+        shownObserver(text);
 }
 
 QString ChangeVideo::chooseFile()
