@@ -4,6 +4,8 @@
 // key=value figures:
 //   load_seconds           file chosen -> first text frame shown
 //   loaded_seconds         file chosen -> last progress message shown
+//   load_cpu_seconds       processor time of all the process's threads over
+//                          load_seconds (less sensitive to a busy machine)
 //   reads                  progress messages shown (frames read after the probe)
 //   text_frames            text frames shown
 //   last_progress          the percentage of the last progress message
@@ -39,6 +41,8 @@ constexpr int kGiveUpAfterSeconds = 900;
 
 struct Figures {
     Clock::time_point chosen;
+    double chosenCpu = 0;
+    double firstFrameCpu = 0;
     Clock::time_point lastProgressAt;
     Clock::time_point firstFrameAt;
     Clock::time_point previousFrameAt;
@@ -48,6 +52,19 @@ struct Figures {
     std::string lastProgress = "none";
     std::vector<double> intervalsMs;
 };
+
+// Processor time used so far by all threads of the process, in seconds.
+double cpuSeconds()
+{
+#ifdef __linux__
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+#else
+    return 0;
+#endif
+}
 
 long peakRssKib()
 {
@@ -99,6 +116,7 @@ int main(int argc, char* argv[])
     ChangeVideo cvideo([&f, &file](QWidget*) {
         ++f.dialogs;
         f.chosen = Clock::now();
+        f.chosenCpu = cpuSeconds();
         return f.dialogs == 1 ? file : QString();
     });
     cvideo.setShownObserver([&f, &cvideo, playFrames](const std::string& text) {
@@ -110,10 +128,12 @@ int main(int argc, char* argv[])
             f.lastProgress.pop_back();  // the "%"
             return;
         }
-        if (++f.textFrames == 1)
+        if (++f.textFrames == 1) {
             f.firstFrameAt = now;
-        else
+            f.firstFrameCpu = cpuSeconds();
+        } else {
             f.intervalsMs.push_back(std::chrono::duration<double, std::milli>(now - f.previousFrameAt).count());
+        }
         f.previousFrameAt = now;
         if (f.textFrames == playFrames)
             cvideo.close();
@@ -136,9 +156,10 @@ int main(int argc, char* argv[])
     }
     if (!f.intervalsMs.empty())
         mean /= static_cast<double>(f.intervalsMs.size());
-    std::printf("load_seconds=%.3f loaded_seconds=%.3f reads=%d text_frames=%d last_progress=%s "
+    std::printf("load_seconds=%.3f loaded_seconds=%.3f load_cpu_seconds=%.3f reads=%d text_frames=%d last_progress=%s "
                 "play_interval_mean_ms=%.1f play_interval_max_ms=%.1f peak_rss_kib=%ld\n",
-                secondsBetween(f.chosen, f.firstFrameAt), secondsBetween(f.chosen, f.lastProgressAt), f.reads,
+                secondsBetween(f.chosen, f.firstFrameAt), secondsBetween(f.chosen, f.lastProgressAt),
+                f.firstFrameCpu - f.chosenCpu, f.reads,
                 f.textFrames, f.lastProgress.c_str(), mean, max, peakRssKib());
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "player/opencv_video_source.h"
+#include "player/replace_text.h"
 #include "player/worker.h"
 
 namespace {
@@ -133,7 +134,7 @@ bool ChangeVideo::pause(std::chrono::nanoseconds duration)
 void ChangeVideo::replaceText(const std::string& text)
 {
     if (!shownIsCurrent || text != shown) {
-        txt->setPlainText(QString::fromStdString(text));
+        ::replaceText(*txt, QString::fromStdString(text));
         shown = text;
         shownIsCurrent = true;
     }
