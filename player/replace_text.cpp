@@ -21,10 +21,11 @@ bool atRest(const QPlainTextEdit& area)
 void replaceText(QPlainTextEdit& area, const QString& text)
 {
     QTextDocument& document = *area.document();
-    // setPlainText() costs most of its time laying out the new text to make
-    // the cursor visible. Short of that, text inserted before the area's
-    // cursor would push it along; inserting after the old text and then
-    // removing the old text leaves a cursor at the start where it was.
+    // setPlainText() spends most of its time laying out the new text to keep
+    // the cursor in view, which only matters once the cursor or the view has
+    // moved. Otherwise the new text goes in after the old one (text inserted
+    // at the cursor would push it along) and the old text is then removed,
+    // which leaves the cursor at the start, where it was.
     if (document.isEmpty() || !atRest(area)) {
         area.setPlainText(text);
         return;
