@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "player/opencv_video_source.h"
+#include "player/replace_text.h"
 #include "player/worker.h"
 
 namespace {
@@ -169,11 +170,13 @@ void ChangeVideo::closeEvent(QCloseEvent* event)
 
 void ChangeVideo::replaceText(const std::string& text)
 {
-    if (shownIsCurrent && text == shown)
-        return;
-    txt->setPlainText(QString::fromStdString(text));
-    shown = text;
-    shownIsCurrent = true;
+    if (!shownIsCurrent || text != shown) {
+        ::replaceText(*txt, QString::fromStdString(text));
+        shown = text;
+        shownIsCurrent = true;
+    }
+    if (shownObserver)
+        shownObserver(text);
 }
 
 QString ChangeVideo::chooseFile()

@@ -27,6 +27,11 @@ public:
     /// Asks the user for a file; returns an empty string when cancelled.
     using PathChooser = std::function<QString(QWidget* parent)>;
 
+    /// Told, on the UI thread, of every text that the worker has had shown,
+    /// right after the text area has been made to hold it (also when it held
+    /// it already and nothing needed redrawing).
+    using ShownObserver = std::function<void(const std::string& text)>;
+
     /// Builds the window, centred on the primary screen. `chooser` replaces
     /// the file dialog (tests and benchmarks answer it themselves).
     explicit ChangeVideo(PathChooser chooser = {});
@@ -59,6 +64,10 @@ public:
     /// The text area, for tests that look at what the window shows.
     const QPlainTextEdit* textArea() const { return txt; }
 
+    /// Lets a benchmark or a test watch what is shown and when, without
+    /// changing what the window does. UI thread only, before run().
+    void setShownObserver(ShownObserver observer) { shownObserver = std::move(observer); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -78,6 +87,7 @@ private:
     std::string path;  // the worker's
 
     PathChooser chooser;
+    ShownObserver shownObserver;
     // What the worker last put in the text area, while nobody else has changed
     // it: replacing a text with the same text is skipped.
     std::string shown;

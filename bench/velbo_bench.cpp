@@ -1,0 +1,165 @@
+// velbo-bench FILE [--play N]: runs the real player window on the current Qt
+// platform, answers its file dialog with FILE, lets it load FILE and play N
+// text frames (16 unless told), closes the window, and prints one line of
+// key=value figures:
+//   load_seconds           file chosen -> first text frame shown
+//   loaded_seconds         file chosen -> last progress message shown
+//   load_cpu_seconds       processor time of all the process's threads over
+//                          load_seconds (less sensitive to a busy machine)
+//   reads                  progress messages shown (frames read after the probe)
+//   text_frames            text frames shown
+//   last_progress          the percentage of the last progress message
+//   play_interval_mean_ms  mean time between two text frames shown
+//   play_interval_max_ms   longest time between two text frames shown
+//   peak_rss_kib           the process's peak resident memory
+// Exits 1, with a message on stderr, when the file did not load and play.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "player/change_video.h"
+#include "player/opencv_video_source.h"
+
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kProgressPrefix = "当前读取进度：";
+constexpr int kDefaultPlayFrames = 16;
+constexpr int kGiveUpAfterSeconds = 900;
+
+struct Figures {
+    Clock::time_point chosen;
+    double chosenCpu = 0;
+    double firstFrameCpu = 0;
+    Clock::time_point lastProgressAt;
+    Clock::time_point firstFrameAt;
+    Clock::time_point previousFrameAt;
+    int dialogs = 0;
+    int reads = 0;
+    int textFrames = 0;
+    std::string lastProgress = "none";
+    std::vector<double> intervalsMs;
+};
+
+// Processor time used so far by all threads of the process, in seconds.
+double cpuSeconds()
+{
+#ifdef __linux__
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+#else
+    return 0;
+#endif
+}
+
+long peakRssKib()
+{
+#ifdef __linux__
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;  // KiB on Linux
+#else
+    return 0;
+#endif
+}
+
+double secondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+void discardMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: velbo-bench FILE [--play N]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    qInstallMessageHandler(discardMessage);
+    silenceVideoLibraries();
+    QApplication app(argc, argv);
+
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 2 && args.size() != 4)
+        return usage();
+    const QString file = args.at(1);
+    int playFrames = kDefaultPlayFrames;
+    if (args.size() == 4) {
+        bool ok = false;
+        playFrames = args.at(3).toInt(&ok);
+        if (args.at(2) != QStringLiteral("--play") || !ok || playFrames < 1)
+            return usage();
+    }
+
+    Figures f;
+    // The first dialog gets the file; a second one means the file did not
+    // open, and is cancelled so that the player quits.
+    ChangeVideo cvideo([&f, &file](QWidget*) {
+        ++f.dialogs;
+        f.chosen = Clock::now();
+        f.chosenCpu = cpuSeconds();
+        return f.dialogs == 1 ? file : QString();
+    });
+    cvideo.setShownObserver([&f, &cvideo, playFrames](const std::string& text) {
+        const Clock::time_point now = Clock::now();
+        if (text.rfind(kProgressPrefix, 0) == 0) {
+            ++f.reads;
+            f.lastProgressAt = now;
+            f.lastProgress = text.substr(kProgressPrefix.size());
+            f.lastProgress.pop_back();  // the "%"
+            return;
+        }
+        if (++f.textFrames == 1) {
+            f.firstFrameAt = now;
+            f.firstFrameCpu = cpuSeconds();
+        } else {
+            f.intervalsMs.push_back(std::chrono::duration<double, std::milli>(now - f.previousFrameAt).count());
+        }
+        f.previousFrameAt = now;
+        if (f.textFrames == playFrames)
+            cvideo.close();
+    });
+    // A file that opens but never plays (no frames) would keep the window
+    // open for good.
+    QTimer::singleShot(std::chrono::seconds(kGiveUpAfterSeconds), &cvideo, [&cvideo] { cvideo.close(); });
+    cvideo.run();
+
+    if (f.textFrames < playFrames) {
+        std::fprintf(stderr, "velbo-bench: %s did not load and play %d text frames (%d shown)\n",
+                     file.toLocal8Bit().constData(), playFrames, f.textFrames);
+        return 1;
+    }
+    double mean = 0;
+    double max = 0;
+    for (const double ms : f.intervalsMs) {
+        mean += ms;
+        max = std::max(max, ms);
+    }
+    if (!f.intervalsMs.empty())
+        mean /= static_cast<double>(f.intervalsMs.size());
+    std::printf("load_seconds=%.3f loaded_seconds=%.3f load_cpu_seconds=%.3f reads=%d text_frames=%d last_progress=%s "
+                "play_interval_mean_ms=%.1f play_interval_max_ms=%.1f peak_rss_kib=%ld\n",
+                secondsBetween(f.chosen, f.firstFrameAt), secondsBetween(f.chosen, f.lastProgressAt),
+                f.firstFrameCpu - f.chosenCpu, f.reads,
+                f.textFrames, f.lastProgress.c_str(), mean, max, peakRssKib());
+    return 0;
+}

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "player/replace_text.h"
+
+namespace {
+
+// A text area set up like the player's: fixed-width 8-point font, no
+// wrapping, no scroll bars, the window's size.
+std::unique_ptr<QPlainTextEdit> makeArea()
+{
+    auto area = std::make_unique<QPlainTextEdit>();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(8);
+    area->setFont(font);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setLineWrapMode(QPlainTextEdit::NoWrap);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The caret blinks on its own clock; where it is gets compared instead.
+    area->setCursorWidth(0);
+    area->resize(1283, 721);
+    area->show();
+    return area;
+}
+
+QString block(int rows, int columns, char first)
+{
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            text += static_cast<char>(first + (r + c) % 9);
+        text += '\n';
+    }
+    return QString::fromStdString(text);
+}
+
+const QString kProgress = QStringLiteral("当前读取进度：5%");
+const QString kOtherProgress = QStringLiteral("当前读取进度：6%");
+const QString kFrame = block(51, 184, ' ');
+const QString kOtherFrame = block(51, 184, '!');
+// Wider and taller than the window, so that the area can be scrolled.
+const QString kLarge = block(300, 400, ' ');
+
+// Everything about the area that a person or the program could notice.
+std::string describe(const QPlainTextEdit& area)
+{
+    const QTextCursor cursor = area.textCursor();
+    const QTextDocument& document = *area.document();
+    return "cursor " + std::to_string(cursor.anchor()) + "-" + std::to_string(cursor.position()) + ", scrolled "
+           + std::to_string(area.horizontalScrollBar()->value()) + "," + std::to_string(area.verticalScrollBar()->value())
+           + ", undo " + std::to_string(document.isUndoAvailable()) + ", redo "
+           + std::to_string(document.isRedoAvailable()) + ", modified " + std::to_string(document.isModified())
+           + ", blocks " + std::to_string(document.blockCount()) + ", characters "
+           + std::to_string(document.characterCount());
+}
+
+struct UserAction {
+    const char* name;
+    std::function<void(QPlainTextEdit&)> act;
+};
+
+void PrintTo(const UserAction& action, std::ostream* out)
+{
+    *out << action.name;
+}
+
+class ReplaceText : public testing::TestWithParam<UserAction> {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "replace_text_test";
+        static char* argv[] = {name, nullptr};
+        if (QApplication::instance() == nullptr)
+            new QApplication(argc, argv);
+    }
+};
+
+// Whatever a person did to the area in between, replacing its text leaves it
+// exactly as QPlainTextEdit::setPlainText() would: same content and formats,
+// same cursor, scroll position, undo state and pixels.
+TEST_P(ReplaceText, LeavesTheAreaAsSetPlainTextDoes)
+{
+    const UserAction user = GetParam();
+    auto ours = makeArea();
+    auto reference = makeArea();
+    const std::vector<QString> script = {kProgress, kProgress,     kOtherProgress, kFrame,   kFrame, kOtherFrame,
+                                         kLarge,    kOtherProgress, QString(),      QString(), kFrame, kLarge,
+                                         kProgress};
+    for (size_t i = 0; i < script.size(); ++i) {
+        user.act(*ours);
+        user.act(*reference);
+        replaceText(*ours, script[i]);
+        reference->setPlainText(script[i]);
+        QApplication::processEvents();
+
+        const std::string step = std::string(user.name) + ", step " + std::to_string(i);
+        ASSERT_EQ(ours->toPlainText(), script[i]) << step;
+        ASSERT_EQ(describe(*ours), describe(*reference)) << step;
+        ASSERT_EQ(ours->document()->toHtml(), reference->document()->toHtml()) << step;
+        ASSERT_TRUE(ours->grab().toImage() == reference->grab().toImage()) << step << ": the pixels differ";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UserActions, ReplaceText,
+    testing::Values(UserAction{"nothing", [](QPlainTextEdit&) {}},
+                    UserAction{"cursor moved into the text",
+                               [](QPlainTextEdit& a) {
+                                   QTextCursor c = a.textCursor();
+                                   c.setPosition(std::min(10, a.document()->characterCount() - 1));
+                                   a.setTextCursor(c);
+                               }},
+                    UserAction{"cursor moved to the end (scrolls)",
+                               [](QPlainTextEdit& a) { a.moveCursor(QTextCursor::End); }},
+                    UserAction{"everything selected", [](QPlainTextEdit& a) { a.selectAll(); }},
+                    UserAction{"a character typed (undo becomes possible)",
+                               [](QPlainTextEdit& a) { a.insertPlainText(QStringLiteral("x")); }},
+                    UserAction{"typed, then undone (redo becomes possible)",
+                               [](QPlainTextEdit& a) {
+                                   a.insertPlainText(QStringLiteral("x"));
+                                   a.undo();
+                               }},
+                    UserAction{"scrolled without moving the cursor",
+                               [](QPlainTextEdit& a) {
+                                   a.horizontalScrollBar()->setValue(40);
+                                   a.verticalScrollBar()->setValue(3);
+                               }}),
+    [](const testing::TestParamInfo<UserAction>& info) { return "Case" + std::to_string(info.index); });
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <opencv2/videoio.hpp>
+
+#include "player/change_video.h"
+#include "player/progress_message.h"
+#include "tests/support/clip_maker.h"
+#include "textframe/frame_to_text.h"
+
+namespace {
+
+struct Seen {
+    std::string text;
+    bool areaHoldsIt;
+};
+
+// The observer sees every text that the worker shows, in order, repeats
+// included, each at a moment when the area holds exactly that text; watching
+// changes nothing about loading or playback.
+TEST(ShownObserver, SeesEveryTextShownInOrder)
+{
+    static int argc = 1;
+    static char name[] = "shown_observer_test";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+
+    // 150 frames: consecutive reads often share a percentage (1 / 150 of
+    // 100 is below 1), so the same message is shown several times running.
+    constexpr int kFrames = 150;
+    const std::string path = writeClip("observed.avi", kFrames, cv::Size(32, 18), [](int i) {
+        return flatFrame(cv::Size(32, 18), static_cast<unsigned char>(i * 37 % 256));
+    });
+    std::vector<std::string> expected;
+    {
+        cv::VideoCapture capture(path, cv::CAP_FFMPEG);
+        ASSERT_TRUE(capture.isOpened());
+        const double total = capture.get(cv::CAP_PROP_FRAME_COUNT);
+        cv::Mat frame;
+        ASSERT_TRUE(capture.read(frame));  // the probe
+        std::vector<std::string> textFrames;
+        for (int m = 0; capture.read(frame); ++m) {
+            if (m % 3 == 0)
+                textFrames.push_back(frameToText(frame));
+            expected.push_back(progressMessage(m, total));
+        }
+        ASSERT_EQ(expected.size(), static_cast<size_t>(kFrames - 1));
+        // Two passes' worth of the first text frames, as playback shows them.
+        expected.push_back(textFrames.at(0));
+        expected.push_back(textFrames.at(1));
+    }
+
+    std::vector<Seen> seen;
+    ChangeVideo cvideo([&path](QWidget*) { return QString::fromStdString(path); });
+    cvideo.setShownObserver([&](const std::string& text) {
+        seen.push_back({text, cvideo.textArea()->toPlainText().toStdString() == text});
+        if (seen.size() == expected.size())
+            cvideo.close();
+    });
+    QTimer::singleShot(std::chrono::seconds(30), &cvideo, [&cvideo] { cvideo.close(); });
+    cvideo.run();
+
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].text, expected[i]) << "text " << i;
+        EXPECT_TRUE(seen[i].areaHoldsIt) << "text " << i;
+    }
+    EXPECT_EQ(seen[1].text, seen[0].text) << "the clip should repeat a message";
+}
+
+}  // namespace
