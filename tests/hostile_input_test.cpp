@@ -1,0 +1,351 @@
+// Hostile files driven through the real loading code: the worker with the
+// OpenCV/FFmpeg video source, against a scripted display. Whatever the file,
+// loading must end, nothing may crash, and nothing may be printed.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "player/opencv_video_source.h"
+#include "player/worker.h"
+#include "tests/support/clip_maker.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/scripted_display.h"
+
+namespace {
+
+using Bytes = std::vector<char>;
+
+Bytes readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string writeBytes(const std::string& name, const Bytes& bytes)
+{
+    const std::string path = scratchPath(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+    return path;
+}
+
+// Makes `name` in the scratch folder with the ffmpeg command line tool.
+std::string ffmpeg(const std::string& name, const std::string& arguments)
+{
+    const std::string path = scratchPath(name);
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments + " '" + path + "'";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("failed: " + command);
+    return path;
+}
+
+// A moving test pattern of `frames` frames, H.264 at 24 frames a second.
+std::string h264Clip(const std::string& name, const std::string& size, int frames, const std::string& extra = "")
+{
+    return ffmpeg(name, "-f lavfi -i testsrc=size=" + size + ":rate=24 -frames:v " + std::to_string(frames) +
+                            " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -threads 1 " + extra);
+}
+
+// The first `fraction` of the clip `source`, as `name`.
+std::string cutShort(const std::string& source, const std::string& name, double fraction)
+{
+    Bytes bytes = readBytes(source);
+    bytes.resize(static_cast<size_t>(static_cast<double>(bytes.size()) * fraction));
+    return writeBytes(name, bytes);
+}
+
+// Number of rows of a well-formed text frame (rows of 184 characters from ' '
+// to '(' each ended by a line feed), or -1.
+int textFrameRows(const std::string& text)
+{
+    if (text.size() % 185 != 0)
+        return -1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool rowEnd = i % 185 == 184;
+        if (rowEnd ? c != '\n' : (c < ' ' || c > '('))
+            return -1;
+    }
+    return static_cast<int>(text.size() / 185);
+}
+
+enum class Outcome {
+    DialogAgain,  // the file did not open and the dialog came back
+    StaysBlack,   // the file opened but gave no frame after the probe: nothing is shown
+    Plays,        // frames were read and the first text frame was shown
+};
+
+std::ostream& operator<<(std::ostream& out, Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::DialogAgain:
+        return out << "the dialog comes back";
+    case Outcome::StaysBlack:
+        return out << "stays black";
+    case Outcome::Plays:
+        return out << "plays";
+    }
+    return out;
+}
+
+// What the worker did with one file.
+struct Loaded {
+    Outcome outcome;
+    std::vector<std::string> progress;  // one message per frame read
+    std::string firstTextFrame;         // the first shown in playback
+    std::string output;                 // printed on stdout or stderr meanwhile
+    std::chrono::duration<double> took;
+};
+
+// Answers the dialog with `path`, then (if it comes back) cancels it; closes
+// the window at the second wait of playback, just after the first text frame.
+Loaded load(const std::string& path)
+{
+    silenceVideoLibraries();
+    ScriptedDisplay display;
+    display.answers = {path, ""};
+    display.closeWhen = [](const ScriptedDisplay& d) { return d.pauses.size() >= 2; };
+    OpenCvVideoSource source;
+
+    Loaded loaded;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        OutputCapture capture;
+        runWorker(display, source);
+        loaded.output = capture.take();
+    }
+    loaded.took = std::chrono::steady_clock::now() - start;
+
+    loaded.progress = display.progressMessages();
+    const std::vector<std::string> frames = display.textFrames();
+    if (display.dialogs > 1)
+        loaded.outcome = Outcome::DialogAgain;
+    else if (frames.empty())
+        loaded.outcome = Outcome::StaysBlack;
+    else
+        loaded.outcome = Outcome::Plays;
+    if (!frames.empty())
+        loaded.firstTextFrame = frames.front();
+    return loaded;
+}
+
+struct HostileCase {
+    const char* name;
+    std::string (*make)();  // makes the file, returns its path
+    Outcome outcome;
+    int minFramesRead;            // progress messages shown, at least
+    int maxFramesRead;            // and at most
+    const char* lastProgress;     // the last progress message, if it is known
+    int textRows;                 // rows of the first text frame, -1 if any
+    const char* rule;
+};
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const HostileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HostileInput : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, LoadsAsExpected)
+{
+    const HostileCase c = GetParam();
+    if (c.name == std::string("unreadable_file") && ::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    const Loaded loaded = load(c.make());
+
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(loaded.outcome, c.outcome);
+    EXPECT_GE(loaded.progress.size(), static_cast<size_t>(c.minFramesRead));
+    EXPECT_LE(loaded.progress.size(), static_cast<size_t>(c.maxFramesRead));
+    if (c.lastProgress != nullptr && !loaded.progress.empty()) {
+        EXPECT_EQ(loaded.progress.back(), c.lastProgress);
+    }
+    if (c.outcome == Outcome::Plays) {
+        const int rows = textFrameRows(loaded.firstTextFrame);
+        EXPECT_GE(rows, 0) << "malformed text frame";
+        if (c.textRows >= 0) {
+            EXPECT_EQ(rows, c.textRows);
+        }
+    }
+    EXPECT_EQ(loaded.output, "") << "the program must print nothing";
+    EXPECT_LT(loaded.took.count(), 20.0);
+}
+
+// 48 frames of 160 x 120 (92 cells across, 69 rows): the healthy clip the
+// damaged ones are made from.
+std::string healthyMp4()
+{
+    return h264Clip("healthy.mp4", "160x120", 48);
+}
+
+const HostileCase kHostileCases[] = {
+    {"healthy_clip", healthyMp4, Outcome::Plays, 47, 47, "当前读取进度：95%", 69,
+     "the undamaged clip: 47 frames after the probe, the last message at 46 of 48"},
+    {"zero_byte_file", [] { return writeBytes("empty.mp4", {}); }, Outcome::DialogAgain, 0, 0, nullptr, -1,
+     "an empty file does not open"},
+    {"text_file",
+     [] {
+         const std::string text = "Not a video.\nJust a few lines of text.\n";
+         return writeBytes("notes.txt", Bytes(text.begin(), text.end()));
+     },
+     Outcome::DialogAgain, 0, 0, nullptr, -1, "a text file does not open"},
+    {"directory",
+     [] {
+         const std::string path = scratchPath("a-folder.mp4");
+         std::filesystem::create_directories(path);
+         return path;
+     },
+     Outcome::DialogAgain, 0, 0, nullptr, -1, "a folder does not open"},
+    {"unreadable_file",
+     [] {
+         const std::string path = h264Clip("unreadable.mp4", "160x120", 6);
+         std::filesystem::permissions(path, std::filesystem::perms::none);
+         return path;
+     },
+     Outcome::DialogAgain, 0, 0, nullptr, -1, "a file without read permission does not open"},
+    {"audio_only",
+     [] { return ffmpeg("tone.wav", "-f lavfi -i sine=frequency=440:duration=1"); }, Outcome::DialogAgain, 0, 0,
+     nullptr, -1, "a file without a video stream does not open"},
+    {"mp4_cut_before_index",
+     [] { return cutShort(h264Clip("index-at-end.mp4", "160x120", 48), "cut-before-index.mp4", 0.8); },
+     Outcome::DialogAgain, 0, 0, nullptr, -1, "an MP4 whose index (at its end) is cut off does not open"},
+    {"mp4_cut_after_index",
+     [] {
+         return cutShort(h264Clip("index-at-front.mp4", "160x120", 48, "-movflags +faststart"),
+                         "cut-after-index.mp4", 0.5);
+     },
+     Outcome::Plays, 5, 40, nullptr, 69,
+     "an MP4 with its index in front, cut in half: opens and plays the frames that were there"},
+    {"raw_h264_stream", [] { return h264Clip("raw.h264", "160x120", 48); }, Outcome::Plays, 47, 47,
+     "当前读取进度：0%", 69, "a raw stream reports no frame total: the percentage stays 0 and loading goes on"},
+    {"single_frame", [] { return h264Clip("single.mp4", "160x120", 1); }, Outcome::StaysBlack, 0, 0, nullptr, -1,
+     "the probe takes the only frame: nothing to show"},
+    {"wider_than_92_to_1", [] { return h264Clip("wide.mp4", "1000x10", 4); }, Outcome::Plays, 3, 3, nullptr, 0,
+     "a frame more than 92 times wider than high gives an empty text frame"},
+    {"uhd_3840x2160", [] { return h264Clip("uhd.mp4", "3840x2160", 4); }, Outcome::Plays, 3, 3,
+     "当前读取进度：50%", 51, "a 3840 x 2160 frame gives 51 rows"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kHostileCases),
+                         [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Damaged copies of real clips: bytes flipped, cut out or repeated at random
+// places. Any outcome is fine as long as loading ends promptly and quietly.
+
+// One random change to the bytes, described for the failure message.
+std::string damage(Bytes& bytes, std::mt19937& random)
+{
+    const auto at = [&](size_t end) { return std::uniform_int_distribution<size_t>(0, end)(random); };
+    std::ostringstream what;
+    switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+    case 0: {
+        const int count = std::uniform_int_distribution<int>(1, 16)(random);
+        what << "flip " << count << " bytes at";
+        for (int i = 0; i < count && !bytes.empty(); ++i) {
+            const size_t where = at(bytes.size() - 1);
+            bytes[where] = static_cast<char>(bytes[where] ^ std::uniform_int_distribution<int>(1, 255)(random));
+            what << " " << where;
+        }
+        break;
+    }
+    case 1: {
+        const size_t from = at(bytes.size());
+        const size_t length = std::min(at(bytes.size() / 4), bytes.size() - from);
+        what << "cut " << length << " bytes at " << from;
+        bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(from + length));
+        break;
+    }
+    default: {
+        const size_t from = at(bytes.size());
+        const size_t length = std::min(at(bytes.size() / 8), bytes.size() - from);
+        const size_t to = at(bytes.size());
+        const Bytes copy(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(from + length));
+        what << "repeat " << length << " bytes from " << from << " at " << to;
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(to), copy.begin(), copy.end());
+        break;
+    }
+    }
+    return what.str();
+}
+
+struct DamagedCase {
+    const char* name;
+    std::string (*make)();  // makes the healthy clip, returns its path
+    const char* extension;
+    unsigned seed;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DamagedClip : public testing::TestWithParam<DamagedCase> {};
+
+constexpr int kDamagedCopies = 70;
+
+TEST_P(DamagedClip, EveryCopyLoadsToItsEndPromptlyAndQuietly)
+{
+    const DamagedCase c = GetParam();
+    const Bytes healthy = readBytes(c.make());
+    ASSERT_FALSE(healthy.empty());
+    std::mt19937 random(c.seed);
+    for (int copy = 0; copy < kDamagedCopies; ++copy) {
+        Bytes bytes = healthy;
+        std::string what;
+        const int changes = std::uniform_int_distribution<int>(1, 3)(random);
+        for (int i = 0; i < changes; ++i)
+            what += (i > 0 ? "; " : "") + damage(bytes, random);
+        const std::string name = std::string("damaged-") + c.name + "-" + std::to_string(copy) + c.extension;
+        const std::string path = writeBytes(name, bytes);
+        // Names the input should the process die inside the video libraries.
+        std::cout << "[ COPY     ] " << name << ": " << what << std::endl;
+
+        const Loaded loaded = load(path);
+        SCOPED_TRACE(name + ": " + what);
+        EXPECT_LT(loaded.took.count(), 10.0);
+        EXPECT_LE(loaded.progress.size(), 6001u);
+        EXPECT_EQ(loaded.output, "") << "the program must print nothing";
+        if (loaded.outcome == Outcome::Plays) {
+            EXPECT_GE(textFrameRows(loaded.firstTextFrame), 0) << "malformed text frame";
+        }
+        if (!testing::Test::HasFailure())
+            std::filesystem::remove(path);
+    }
+}
+
+const DamagedCase kDamagedCases[] = {
+    {"h264_mp4", [] { return h264Clip("small.mp4", "64x48", 24); }, ".mp4", 1},
+    {"mjpeg_avi",
+     [] { return writeClip("small.avi", 24, {64, 48}, [](int i) { return flatFrame({64, 48}, i * 10); }); },
+     ".avi", 2},
+    {"mpeg4_mkv",
+     [] {
+         return ffmpeg("small.mkv", "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v mpeg4 -threads 1");
+     },
+     ".mkv", 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Copies, DamagedClip, testing::ValuesIn(kDamagedCases),
+                         [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+}  // namespace
