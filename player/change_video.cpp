@@ -24,9 +24,7 @@ const QColor kSelection{165, 42, 42};  // X11 "brown"
 
 ChangeVideo::ChangeVideo(PathChooser chooser)
     : chooser(std::move(chooser)),
-      handoff([this](std::function<void()> task) {
-          QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
-      })
+      handoff([this](std::function<void()> task) { post(std::move(task)); })
 {
     // Every frame is character art whose cells assume a fixed advance, so the
     // font is the system's fixed-width one at 8 points.
@@ -91,6 +89,33 @@ QPoint ChangeVideo::centredOrigin(int screenWidth, int screenHeight)
     // Integer division truncates toward zero, as the placement needs for
     // screens smaller than the window.
     return {(screenWidth - width) / 2, (screenHeight - height) / 2};
+}
+
+void ChangeVideo::post(std::function<void()> task)
+{
+    // The event is made before the task is queued, so that whoever takes the
+    // task under the lock also sees the event complete.
+    auto* wake = new QEvent(QEvent::User);
+    {
+        std::lock_guard lock(tasksMutex);
+        tasks.push_back(std::move(task));
+    }
+    QCoreApplication::postEvent(this, wake);
+}
+
+void ChangeVideo::customEvent(QEvent*)
+{
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(tasksMutex);
+            if (tasks.empty())
+                return;
+            task = std::move(tasks.front());
+            tasks.pop_front();
+        }
+        task();
+    }
 }
 
 void ChangeVideo::velbo()
