@@ -10,11 +10,17 @@
 #include <QTimer>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "player/change_video.h"
 #include "player/opencv_video_source.h"
@@ -108,6 +114,68 @@ Plan draw(std::mt19937& random)
     return plan;
 }
 
+// Ends the process with a message on the real standard error should one run
+// hang; otherwise a hang would only show, much later, as a CTest timeout.
+class Watchdog {
+public:
+    explicit Watchdog(Clock::duration limit) : limit_(limit), errorFd_(::dup(2)), thread_([this] { watch(); }) {}
+
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+        ::close(errorFd_);
+    }
+
+    void arm(std::string what)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            what_ = std::move(what);
+            deadline_ = Clock::now() + limit_;
+            armed_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    void disarm()
+    {
+        std::lock_guard lock(mutex_);
+        armed_ = false;
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            if (armed_ && Clock::now() >= deadline_) {
+                const std::string message = "close stress test: hung in " + what_ + "\n";
+                [[maybe_unused]] const ssize_t written = ::write(errorFd_, message.data(), message.size());
+                std::_Exit(1);
+            }
+            if (armed_)
+                changed_.wait_until(lock, deadline_);
+            else
+                changed_.wait(lock);
+        }
+    }
+
+    const Clock::duration limit_;
+    const int errorFd_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stop_ = false;
+    bool armed_ = false;
+    Clock::time_point deadline_;
+    std::string what_;
+    std::thread thread_;  // last: starts once everything else is set
+};
+
 struct Outcome {
     Moment moment;
     std::string plan;
@@ -196,6 +264,8 @@ Outcome runOnce(const std::string& clip, const Plan& plan)
 
 TEST(CloseAtAnyMoment, WorkerEndsPromptlyAndNoUiActionRunsAfterTheLoop)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(discardMessage);
     silenceVideoLibraries();
     const std::string clip = writeClip("close-stress.avi", kClipFrames, {64, 48},
@@ -209,9 +279,14 @@ TEST(CloseAtAnyMoment, WorkerEndsPromptlyAndNoUiActionRunsAfterTheLoop)
     std::vector<Outcome> outcomes;
     std::string output;
     {
+        Watchdog watchdog(std::chrono::seconds(10));
         OutputCapture capture;
-        for (int run = 0; run < kRuns; ++run)
-            outcomes.push_back(runOnce(clip, draw(random)));
+        for (int run = 0; run < kRuns; ++run) {
+            const Plan plan = draw(random);
+            watchdog.arm("run " + std::to_string(run) + ": " + plan.text());
+            outcomes.push_back(runOnce(clip, plan));
+            watchdog.disarm();
+        }
         output = capture.take();
     }
 
