@@ -1,6 +1,7 @@
 #include "player/opencv_video_source.h"
 
 #include <cstdlib>
+#include <exception>
 
 #include <opencv2/core/utils/logger.hpp>
 
@@ -34,14 +35,24 @@ bool OpenCvVideoSource::open(const std::string& path)
     return capture_.open(path, cv::CAP_FFMPEG) && capture_.isOpened();
 }
 
+// OpenCV throws from a read of some damaged files (a frame narrower than
+// the stream says it is, for one); to the worker that is a failed read.
 bool OpenCvVideoSource::grab()
 {
-    return capture_.grab();
+    try {
+        return capture_.grab();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool OpenCvVideoSource::retrieve(cv::Mat& frame)
 {
-    return capture_.retrieve(frame) && !frame.empty();
+    try {
+        return capture_.retrieve(frame) && !frame.empty();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 double OpenCvVideoSource::frameCount()
