@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +67,23 @@ std::string cutShort(const std::string& source, const std::string& name, double 
     Bytes bytes = readBytes(source);
     bytes.resize(static_cast<size_t>(static_cast<double>(bytes.size()) * fraction));
     return writeBytes(name, bytes);
+}
+
+// A VP8 WebM of 64 x 48 whose first frame's own header claims a width of 26:
+// the decoder's picture is narrower than the stream's declared size.
+std::string vp8FirstFrameNarrowerThanStream()
+{
+    Bytes bytes = readBytes(ffmpeg("vp8-64x48.webm", "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 12 "
+                                                     "-c:v libvpx -threads 1"));
+    // A VP8 key frame starts with the code 9d 01 2a, then its width and
+    // height, 16 bits little-endian each.
+    const std::string keyFrameCode = "\x9d\x01\x2a";
+    const auto at = std::search(bytes.begin(), bytes.end(), keyFrameCode.begin(), keyFrameCode.end());
+    if (at == bytes.end())
+        throw std::runtime_error("no VP8 key frame");
+    at[3] = 26;
+    at[4] = 0;
+    return writeBytes("vp8-first-frame-narrower.webm", bytes);
 }
 
 // Number of rows of a well-formed text frame (rows of 184 characters from ' '
@@ -236,6 +254,8 @@ const HostileCase kHostileCases[] = {
      "当前读取进度：0%", 69, "a raw stream reports no frame total: the percentage stays 0 and loading goes on"},
     {"single_frame", [] { return h264Clip("single.mp4", "160x120", 1); }, Outcome::StaysBlack, 0, 0, nullptr, -1,
      "the probe takes the only frame: nothing to show"},
+    {"vp8_first_frame_narrower_than_stream", vp8FirstFrameNarrowerThanStream, Outcome::StaysBlack, 0, 0, nullptr,
+     -1, "the video library throws when reading a frame narrower than the stream says: a failed probe"},
     {"wider_than_92_to_1", [] { return h264Clip("wide.mp4", "1000x10", 4); }, Outcome::Plays, 3, 3, nullptr, 0,
      "a frame more than 92 times wider than high gives an empty text frame"},
     {"uhd_3840x2160", [] { return h264Clip("uhd.mp4", "3840x2160", 4); }, Outcome::Plays, 3, 3,
@@ -343,6 +363,23 @@ const DamagedCase kDamagedCases[] = {
          return ffmpeg("small.mkv", "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v mpeg4 -threads 1");
      },
      ".mkv", 3},
+    {"h264_ts",
+     [] {
+         return ffmpeg("small.ts", "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v libx264 "
+                                   "-preset ultrafast -pix_fmt yuv420p -threads 1");
+     },
+     ".ts", 4},
+    {"vp8_webm",
+     [] {
+         return ffmpeg("small.webm", "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v libvpx -threads 1");
+     },
+     ".webm", 5},
+    {"hevc_mp4",
+     [] {
+         return ffmpeg("small-hevc.mp4", "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v libx265 "
+                                         "-preset ultrafast -x265-params log-level=none:pools=none -pix_fmt yuv420p");
+     },
+     ".mp4", 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(Copies, DamagedClip, testing::ValuesIn(kDamagedCases),
