@@ -69,21 +69,23 @@ std::string cutShort(const std::string& source, const std::string& name, double 
     return writeBytes(name, bytes);
 }
 
-// A VP8 WebM of 64 x 48 whose first frame's own header claims a width of 26:
-// the decoder's picture is narrower than the stream's declared size.
-std::string vp8FirstFrameNarrowerThanStream()
+// A VP8 WebM of `size` whose first frame's own header claims another width
+// and height: the decoder's picture differs from the size the stream declares.
+std::string vp8WithFirstFrameClaiming(const std::string& name, const std::string& size, int width, int height)
 {
-    Bytes bytes = readBytes(ffmpeg("vp8-64x48.webm", "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 12 "
-                                                     "-c:v libvpx -threads 1"));
+    Bytes bytes = readBytes(ffmpeg("vp8-" + size + ".webm", "-f lavfi -i testsrc=size=" + size +
+                                                            ":rate=24 -frames:v 4 -c:v libvpx -threads 1"));
     // A VP8 key frame starts with the code 9d 01 2a, then its width and
     // height, 16 bits little-endian each.
     const std::string keyFrameCode = "\x9d\x01\x2a";
     const auto at = std::search(bytes.begin(), bytes.end(), keyFrameCode.begin(), keyFrameCode.end());
     if (at == bytes.end())
         throw std::runtime_error("no VP8 key frame");
-    at[3] = 26;
-    at[4] = 0;
-    return writeBytes("vp8-first-frame-narrower.webm", bytes);
+    at[3] = static_cast<char>(width & 0xff);
+    at[4] = static_cast<char>(width >> 8);
+    at[5] = static_cast<char>(height & 0xff);
+    at[6] = static_cast<char>(height >> 8);
+    return writeBytes(name, bytes);
 }
 
 // Number of rows of a well-formed text frame (rows of 184 characters from ' '
@@ -254,8 +256,9 @@ const HostileCase kHostileCases[] = {
      "当前读取进度：0%", 69, "a raw stream reports no frame total: the percentage stays 0 and loading goes on"},
     {"single_frame", [] { return h264Clip("single.mp4", "160x120", 1); }, Outcome::StaysBlack, 0, 0, nullptr, -1,
      "the probe takes the only frame: nothing to show"},
-    {"vp8_first_frame_narrower_than_stream", vp8FirstFrameNarrowerThanStream, Outcome::StaysBlack, 0, 0, nullptr,
-     -1, "the video library throws when reading a frame narrower than the stream says: a failed probe"},
+    {"vp8_first_frame_narrower_than_stream",
+     [] { return vp8WithFirstFrameClaiming("vp8-narrower.webm", "64x48", 26, 48); }, Outcome::StaysBlack, 0, 0,
+     nullptr, -1, "the video library throws when reading a frame narrower than the stream says: a failed probe"},
     {"wider_than_92_to_1", [] { return h264Clip("wide.mp4", "1000x10", 4); }, Outcome::Plays, 3, 3, nullptr, 0,
      "a frame more than 92 times wider than high gives an empty text frame"},
     {"uhd_3840x2160", [] { return h264Clip("uhd.mp4", "3840x2160", 4); }, Outcome::Plays, 3, 3,
@@ -263,6 +266,20 @@ const HostileCase kHostileCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kHostileCases),
+                         [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+// Known to crash inside OpenCV 4.6 itself, so kept disabled (run them with
+// --gtest_also_run_disabled_tests): its FFmpeg reader sizes the picture buffer
+// by the decoded frame but copies out as many rows as the stream declares, so
+// a frame shorter than its stream is read past the buffer's end (a crash in
+// the copy for 2 rows of 4000). Nothing the caller can check beforehand.
+const HostileCase kOpenCvCrashCases[] = {
+    {"vp8_first_frame_shorter_than_stream",
+     [] { return vp8WithFirstFrameClaiming("vp8-shorter.webm", "64x4000", 64, 2); }, Outcome::StaysBlack, 0, 3,
+     nullptr, -1, "a frame shorter than the stream says must not crash"},
+};
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_OpenCvCrash, HostileInput, testing::ValuesIn(kOpenCvCrashCases),
                          [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
