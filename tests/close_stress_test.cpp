@@ -32,7 +32,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // As the program itself does: the toolkit's diagnostics are dropped.
-void discardMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+void discardMessage(QtMsgType, const QMessageLogContext&, const QString&)
+{
+}
 
 // 12 frames: the worker reads 11 after the probe (11 progress messages) and
 // plays 4 distinct text frames, so every display update changes the text.
@@ -41,12 +43,12 @@ constexpr int kFramesRead = kClipFrames - 1;
 constexpr int kRuns = 240;
 
 enum class Moment {
-    JustAfterStart,     // a few milliseconds after the loop starts
-    DialogCancelled,    // the dialog is closed instead of answered
-    WhileDialogOpen,    // the window closes while the dialog is up
-    Loading,            // after some progress message
-    LoadingToPlayback,  // around the first text frame, 0.125 s after the last message
-    Playback,           // after some text frame
+    JustAfterStart,    // a few milliseconds after the loop starts
+    DialogCancelled,   // the dialog is closed instead of answered
+    WhileDialogOpen,   // the window closes while the dialog is up
+    Loading,           // after some progress message
+    LoadingToPlayback, // around the first text frame, 0.125 s after the last message
+    Playback,          // after some text frame
 };
 constexpr int kMoments = 6;
 
@@ -72,9 +74,9 @@ const char* describe(Moment moment)
 // One run's plan: when it closes, drawn from the seeded generator.
 struct Plan {
     Moment moment;
-    int after = 0;           // progress messages or text frames shown before the close
-    int delayMs = -1;        // after that, -1: at once, inside the display update
-    bool answerDialog = true;  // WhileDialogOpen: the dialog still returns the file
+    int after = 0;            // progress messages or text frames shown before the close
+    int delayMs = -1;         // after that, -1: at once, inside the display update
+    bool answerDialog = true; // WhileDialogOpen: the dialog still returns the file
 
     std::string text() const
     {
@@ -87,7 +89,9 @@ struct Plan {
 
 Plan draw(std::mt19937& random)
 {
-    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto between = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
     Plan plan{static_cast<Moment>(between(0, kMoments - 1))};
     switch (plan.moment) {
     case Moment::JustAfterStart:
@@ -117,8 +121,10 @@ Plan draw(std::mt19937& random)
 // Ends the process with a message on the real standard error should one run
 // hang; otherwise a hang would only show, much later, as a CTest timeout.
 class Watchdog {
-public:
-    explicit Watchdog(Clock::duration limit) : limit_(limit), errorFd_(::dup(2)), thread_([this] { watch(); }) {}
+  public:
+    explicit Watchdog(Clock::duration limit) : limit_(limit), errorFd_(::dup(2)), thread_([this] { watch(); })
+    {
+    }
 
     ~Watchdog()
     {
@@ -148,7 +154,7 @@ public:
         armed_ = false;
     }
 
-private:
+  private:
     void watch()
     {
         std::unique_lock lock(mutex_);
@@ -173,15 +179,15 @@ private:
     bool armed_ = false;
     Clock::time_point deadline_;
     std::string what_;
-    std::thread thread_;  // last: starts once everything else is set
+    std::thread thread_; // last: starts once everything else is set
 };
 
 struct Outcome {
     Moment moment;
     std::string plan;
-    bool closed = false;                 // the planned close happened
-    Clock::duration closeToReturn{};     // from the close to run() returning
-    int lateActions = 0;                 // UI actions after the event loop ended
+    bool closed = false;             // the planned close happened
+    Clock::duration closeToReturn{}; // from the close to run() returning
+    int lateActions = 0;             // UI actions after the event loop ended
 };
 
 Outcome runOnce(const std::string& clip, const Plan& plan)
@@ -268,8 +274,9 @@ TEST(CloseAtAnyMoment, WorkerEndsPromptlyAndNoUiActionRunsAfterTheLoop)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(discardMessage);
     silenceVideoLibraries();
-    const std::string clip = writeClip("close-stress.avi", kClipFrames, {64, 48},
-                                       [](int i) { return flatFrame({64, 48}, static_cast<unsigned char>(i * 20)); });
+    const std::string clip = writeClip("close-stress.avi", kClipFrames, {64, 48}, [](int i) {
+        return flatFrame({64, 48}, static_cast<unsigned char>(i * 20));
+    });
     int argc = 1;
     char name[] = "close_stress_test";
     char* argv[] = {name, nullptr};
@@ -304,4 +311,4 @@ TEST(CloseAtAnyMoment, WorkerEndsPromptlyAndNoUiActionRunsAfterTheLoop)
         EXPECT_GE(drawn[moment], kRuns / kMoments / 2) << describe(static_cast<Moment>(moment));
 }
 
-}  // namespace
+} // namespace

@@ -48,14 +48,16 @@ std::string writeBytes(const std::string& name, const Bytes& bytes)
 std::string ffmpeg(const std::string& name, const std::string& arguments)
 {
     const std::string path = scratchPath(name);
-    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments + " '" + path + "'";
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments + " '" + path + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("failed: " + command);
     return path;
 }
 
 // A moving test pattern of `frames` frames, H.264 at 24 frames a second.
-std::string h264Clip(const std::string& name, const std::string& size, int frames, const std::string& extra = "")
+std::string h264Clip(const std::string& name, const std::string& size, int frames,
+                     const std::string& extra = "")
 {
     return ffmpeg(name, "-f lavfi -i testsrc=size=" + size + ":rate=24 -frames:v " + std::to_string(frames) +
                             " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -threads 1 " + extra);
@@ -73,8 +75,9 @@ std::string cutShort(const std::string& source, const std::string& name, double 
 // and height: the decoder's picture differs from the size the stream declares.
 std::string vp8WithFirstFrameClaiming(const std::string& name, const std::string& size, int width, int height)
 {
-    Bytes bytes = readBytes(ffmpeg("vp8-" + size + ".webm", "-f lavfi -i testsrc=size=" + size +
-                                                            ":rate=24 -frames:v 4 -c:v libvpx -threads 1"));
+    Bytes bytes =
+        readBytes(ffmpeg("vp8-" + size + ".webm",
+                         "-f lavfi -i testsrc=size=" + size + ":rate=24 -frames:v 4 -c:v libvpx -threads 1"));
     // A VP8 key frame starts with the code 9d 01 2a, then its width and
     // height, 16 bits little-endian each.
     const std::string keyFrameCode = "\x9d\x01\x2a";
@@ -104,9 +107,9 @@ int textFrameRows(const std::string& text)
 }
 
 enum class Outcome {
-    DialogAgain,  // the file did not open and the dialog came back
-    StaysBlack,   // the file opened but gave no frame after the probe: nothing is shown
-    Plays,        // frames were read and the first text frame was shown
+    DialogAgain, // the file did not open and the dialog came back
+    StaysBlack,  // the file opened but gave no frame after the probe: nothing is shown
+    Plays,       // frames were read and the first text frame was shown
 };
 
 std::ostream& operator<<(std::ostream& out, Outcome outcome)
@@ -125,9 +128,9 @@ std::ostream& operator<<(std::ostream& out, Outcome outcome)
 // What the worker did with one file.
 struct Loaded {
     Outcome outcome;
-    std::vector<std::string> progress;  // one message per frame read
-    std::string firstTextFrame;         // the first shown in playback
-    std::string output;                 // printed on stdout or stderr meanwhile
+    std::vector<std::string> progress; // one message per frame read
+    std::string firstTextFrame;        // the first shown in playback
+    std::string output;                // printed on stdout or stderr meanwhile
     std::chrono::duration<double> took;
 };
 
@@ -165,12 +168,12 @@ Loaded load(const std::string& path)
 
 struct HostileCase {
     const char* name;
-    std::string (*make)();  // makes the file, returns its path
+    std::string (*make)(); // makes the file, returns its path
     Outcome outcome;
-    int minFramesRead;            // progress messages shown, at least
-    int maxFramesRead;            // and at most
-    const char* lastProgress;     // the last progress message, if it is known
-    int textRows;                 // rows of the first text frame, -1 if any
+    int minFramesRead;        // progress messages shown, at least
+    int maxFramesRead;        // and at most
+    const char* lastProgress; // the last progress message, if it is known
+    int textRows;             // rows of the first text frame, -1 if any
     const char* rule;
 };
 
@@ -239,9 +242,8 @@ const HostileCase kHostileCases[] = {
          return path;
      },
      Outcome::DialogAgain, 0, 0, nullptr, -1, "a file without read permission does not open"},
-    {"audio_only",
-     [] { return ffmpeg("tone.wav", "-f lavfi -i sine=frequency=440:duration=1"); }, Outcome::DialogAgain, 0, 0,
-     nullptr, -1, "a file without a video stream does not open"},
+    {"audio_only", [] { return ffmpeg("tone.wav", "-f lavfi -i sine=frequency=440:duration=1"); },
+     Outcome::DialogAgain, 0, 0, nullptr, -1, "a file without a video stream does not open"},
     {"mp4_cut_before_index",
      [] { return cutShort(h264Clip("index-at-end.mp4", "160x120", 48), "cut-before-index.mp4", 0.8); },
      Outcome::DialogAgain, 0, 0, nullptr, -1, "an MP4 whose index (at its end) is cut off does not open"},
@@ -253,14 +255,16 @@ const HostileCase kHostileCases[] = {
      Outcome::Plays, 5, 40, nullptr, 69,
      "an MP4 with its index in front, cut in half: opens and plays the frames that were there"},
     {"raw_h264_stream", [] { return h264Clip("raw.h264", "160x120", 48); }, Outcome::Plays, 47, 47,
-     "当前读取进度：0%", 69, "a raw stream reports no frame total: the percentage stays 0 and loading goes on"},
-    {"single_frame", [] { return h264Clip("single.mp4", "160x120", 1); }, Outcome::StaysBlack, 0, 0, nullptr, -1,
-     "the probe takes the only frame: nothing to show"},
+     "当前读取进度：0%", 69,
+     "a raw stream reports no frame total: the percentage stays 0 and loading goes on"},
+    {"single_frame", [] { return h264Clip("single.mp4", "160x120", 1); }, Outcome::StaysBlack, 0, 0, nullptr,
+     -1, "the probe takes the only frame: nothing to show"},
     {"vp8_first_frame_narrower_than_stream",
-     [] { return vp8WithFirstFrameClaiming("vp8-narrower.webm", "64x48", 26, 48); }, Outcome::StaysBlack, 0, 0,
-     nullptr, -1, "the video library throws when reading a frame narrower than the stream says: a failed probe"},
-    {"wider_than_92_to_1", [] { return h264Clip("wide.mp4", "1000x10", 4); }, Outcome::Plays, 3, 3, nullptr, 0,
-     "a frame more than 92 times wider than high gives an empty text frame"},
+     [] { return vp8WithFirstFrameClaiming("vp8-narrower.webm", "64x48", 26, 48); }, Outcome::StaysBlack, 0,
+     0, nullptr, -1,
+     "the video library throws when reading a frame narrower than the stream says: a failed probe"},
+    {"wider_than_92_to_1", [] { return h264Clip("wide.mp4", "1000x10", 4); }, Outcome::Plays, 3, 3, nullptr,
+     0, "a frame more than 92 times wider than high gives an empty text frame"},
     {"uhd_3840x2160", [] { return h264Clip("uhd.mp4", "3840x2160", 4); }, Outcome::Plays, 3, 3,
      "当前读取进度：50%", 51, "a 3840 x 2160 frame gives 51 rows"},
 };
@@ -275,8 +279,8 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kHostileCases),
 // the copy for 2 rows of 4000). Nothing the caller can check beforehand.
 const HostileCase kOpenCvCrashCases[] = {
     {"vp8_first_frame_shorter_than_stream",
-     [] { return vp8WithFirstFrameClaiming("vp8-shorter.webm", "64x4000", 64, 2); }, Outcome::StaysBlack, 0, 3,
-     nullptr, -1, "a frame shorter than the stream says must not crash"},
+     [] { return vp8WithFirstFrameClaiming("vp8-shorter.webm", "64x4000", 64, 2); }, Outcome::StaysBlack, 0,
+     3, nullptr, -1, "a frame shorter than the stream says must not crash"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_OpenCvCrash, HostileInput, testing::ValuesIn(kOpenCvCrashCases),
@@ -297,7 +301,8 @@ std::string damage(Bytes& bytes, std::mt19937& random)
         what << "flip " << count << " bytes at";
         for (int i = 0; i < count && !bytes.empty(); ++i) {
             const size_t where = at(bytes.size() - 1);
-            bytes[where] = static_cast<char>(bytes[where] ^ std::uniform_int_distribution<int>(1, 255)(random));
+            bytes[where] =
+                static_cast<char>(bytes[where] ^ std::uniform_int_distribution<int>(1, 255)(random));
             what << " " << where;
         }
         break;
@@ -326,7 +331,7 @@ std::string damage(Bytes& bytes, std::mt19937& random)
 
 struct DamagedCase {
     const char* name;
-    std::string (*make)();  // makes the healthy clip, returns its path
+    std::string (*make)(); // makes the healthy clip, returns its path
     const char* extension;
     unsigned seed;
 };
@@ -373,11 +378,14 @@ TEST_P(DamagedClip, EveryCopyLoadsToItsEndPromptlyAndQuietly)
 const DamagedCase kDamagedCases[] = {
     {"h264_mp4", [] { return h264Clip("small.mp4", "64x48", 24); }, ".mp4", 1},
     {"mjpeg_avi",
-     [] { return writeClip("small.avi", 24, {64, 48}, [](int i) { return flatFrame({64, 48}, i * 10); }); },
+     [] {
+         return writeClip("small.avi", 24, {64, 48}, [](int i) { return flatFrame({64, 48}, i * 10); });
+     },
      ".avi", 2},
     {"mpeg4_mkv",
      [] {
-         return ffmpeg("small.mkv", "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v mpeg4 -threads 1");
+         return ffmpeg("small.mkv",
+                       "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v mpeg4 -threads 1");
      },
      ".mkv", 3},
     {"h264_ts",
@@ -388,13 +396,15 @@ const DamagedCase kDamagedCases[] = {
      ".ts", 4},
     {"vp8_webm",
      [] {
-         return ffmpeg("small.webm", "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v libvpx -threads 1");
+         return ffmpeg("small.webm",
+                       "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v libvpx -threads 1");
      },
      ".webm", 5},
     {"hevc_mp4",
      [] {
-         return ffmpeg("small-hevc.mp4", "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v libx265 "
-                                         "-preset ultrafast -x265-params log-level=none:pools=none -pix_fmt yuv420p");
+         return ffmpeg("small-hevc.mp4",
+                       "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v libx265 "
+                       "-preset ultrafast -x265-params log-level=none:pools=none -pix_fmt yuv420p");
      },
      ".mp4", 6},
 };
@@ -402,4 +412,4 @@ const DamagedCase kDamagedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Copies, DamagedClip, testing::ValuesIn(kDamagedCases),
                          [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
 
-}  // namespace
+} // namespace

@@ -25,7 +25,7 @@ void flushAll()
     std::fflush(nullptr);
 }
 
-}  // namespace
+} // namespace
 
 OutputCapture::OutputCapture()
 {

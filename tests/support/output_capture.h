@@ -7,7 +7,7 @@
 /// construction and take(). Sanitizer reports still reach the real standard
 /// error. Linux only; one at a time.
 class OutputCapture {
-public:
+  public:
     OutputCapture();
     ~OutputCapture();
     OutputCapture(const OutputCapture&) = delete;
@@ -16,7 +16,7 @@ public:
     /// Puts the real outputs back and returns what was written meanwhile.
     std::string take();
 
-private:
+  private:
     int savedOut_ = -1;
     int savedErr_ = -1;
     int file_ = -1;
