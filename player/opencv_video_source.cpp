@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include <opencv2/core/utils/logger.hpp>
 
@@ -31,6 +34,12 @@ void silenceVideoLibraries()
 bool OpenCvVideoSource::open(const std::string& path)
 {
     if (path.empty())
+        return false;
+    // Only regular files: opening a named pipe waits for a writer, for ever if
+    // none comes, and nothing could end that wait, not even closing the window.
+    std::error_code error;
+    const std::u8string utf8(path.begin(), path.end());
+    if (!std::filesystem::is_regular_file(std::filesystem::path(utf8), error))
         return false;
     return capture_.open(path, cv::CAP_FFMPEG) && capture_.isOpened();
 }
