@@ -6,16 +6,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "player/opencv_video_source.h"
@@ -166,6 +172,61 @@ Loaded load(const std::string& path)
     return loaded;
 }
 
+// What a case needs beyond its file.
+enum class Needs {
+    Nothing,
+    NonRoot,    // root reads any file: skipped when run as root
+    PipeWriter, // a named pipe: a writer comes once the time bound has passed
+};
+
+// Loading any file must end within this.
+constexpr std::chrono::seconds kTimeBound{10};
+
+// Opens the write end of a named pipe once `after` has passed, and closes it
+// again: a reader stuck in opening the pipe comes free, so that a hang shows
+// as a case over its time bound instead of a test that never ends.
+class PipeWriter {
+  public:
+    PipeWriter(std::string path, std::chrono::seconds after)
+        : path_(std::move(path)), deadline_(std::chrono::steady_clock::now() + after),
+          thread_([this] { run(); })
+    {
+    }
+
+    ~PipeWriter()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+  private:
+    void run()
+    {
+        std::unique_lock lock(mutex_);
+        if (changed_.wait_until(lock, deadline_, [this] { return stop_; }))
+            return;
+        // Without a reader waiting, a non-blocking open fails: try again.
+        while (!changed_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_; })) {
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+                return;
+            }
+        }
+    }
+
+    const std::string path_;
+    const std::chrono::steady_clock::time_point deadline_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stop_ = false;
+    std::thread thread_; // last: starts once everything else is set
+};
+
 struct HostileCase {
     const char* name;
     std::string (*make)(); // makes the file, returns its path
@@ -175,6 +236,7 @@ struct HostileCase {
     const char* lastProgress; // the last progress message, if it is known
     int textRows;             // rows of the first text frame, -1 if any
     const char* rule;
+    Needs needs = Needs::Nothing;
 };
 
 // Test names and failure messages show the case by its name.
@@ -188,9 +250,13 @@ class HostileInput : public testing::TestWithParam<HostileCase> {};
 TEST_P(HostileInput, LoadsAsExpected)
 {
     const HostileCase c = GetParam();
-    if (c.name == std::string("unreadable_file") && ::geteuid() == 0)
+    if (c.needs == Needs::NonRoot && ::geteuid() == 0)
         GTEST_SKIP() << "root reads any file";
-    const Loaded loaded = load(c.make());
+    const std::string path = c.make();
+    std::optional<PipeWriter> writer;
+    if (c.needs == Needs::PipeWriter)
+        writer.emplace(path, kTimeBound + std::chrono::seconds(1));
+    const Loaded loaded = load(path);
 
     SCOPED_TRACE(c.rule);
     EXPECT_EQ(loaded.outcome, c.outcome);
@@ -207,7 +273,7 @@ TEST_P(HostileInput, LoadsAsExpected)
         }
     }
     EXPECT_EQ(loaded.output, "") << "the program must print nothing";
-    EXPECT_LT(loaded.took.count(), 20.0);
+    EXPECT_LT(loaded.took, kTimeBound);
 }
 
 // 48 frames of 160 x 120 (92 cells across, 69 rows): the healthy clip the
@@ -241,7 +307,18 @@ const HostileCase kHostileCases[] = {
          std::filesystem::permissions(path, std::filesystem::perms::none);
          return path;
      },
-     Outcome::DialogAgain, 0, 0, nullptr, -1, "a file without read permission does not open"},
+     Outcome::DialogAgain, 0, 0, nullptr, -1, "a file without read permission does not open", Needs::NonRoot},
+    {"named_pipe",
+     [] {
+         const std::string path = scratchPath("pipe.mp4");
+         std::filesystem::remove(path);
+         if (::mkfifo(path.c_str(), 0600) != 0)
+             throw std::runtime_error("cannot make " + path);
+         return path;
+     },
+     Outcome::DialogAgain, 0, 0, nullptr, -1,
+     "a named pipe without a writer does not open (opening it would wait for a writer for ever)",
+     Needs::PipeWriter},
     {"audio_only", [] { return ffmpeg("tone.wav", "-f lavfi -i sine=frequency=440:duration=1"); },
      Outcome::DialogAgain, 0, 0, nullptr, -1, "a file without a video stream does not open"},
     {"mp4_cut_before_index",
@@ -364,7 +441,7 @@ TEST_P(DamagedClip, EveryCopyLoadsToItsEndPromptlyAndQuietly)
 
         const Loaded loaded = load(path);
         SCOPED_TRACE(name + ": " + what);
-        EXPECT_LT(loaded.took.count(), 10.0);
+        EXPECT_LT(loaded.took, kTimeBound);
         EXPECT_LE(loaded.progress.size(), 6001u);
         EXPECT_EQ(loaded.output, "") << "the program must print nothing";
         if (loaded.outcome == Outcome::Plays) {
