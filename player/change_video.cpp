@@ -4,7 +4,6 @@
 #include <QColor>
 #include <QFileDialog>
 #include <QFontDatabase>
-#include <QMetaObject>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -142,7 +141,7 @@ void ChangeVideo::requestQuit()
 {
     // Ends the loop without closing the window; posted, so it is safe from
     // any thread and wakes a loop that has nothing else to do.
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    post([] { QCoreApplication::exit(0); });
 }
 
 bool ChangeVideo::running() const
