@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QFileDialog>
 #include <QFontDatabase>
-#include <QMetaObject>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -42,9 +41,7 @@ void keepNoSettings()
 
 ChangeVideo::ChangeVideo(PathChooser chooser)
     : chooser(std::move(chooser)),
-      handoff([this](std::function<void()> task) {
-          QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
-      })
+      handoff([this](std::function<void()> task) { post(std::move(task)); })
 {
     // Every frame is character art whose cells assume a fixed advance, so the
     // font is the system's fixed-width one at 8 points.
@@ -112,6 +109,33 @@ QPoint ChangeVideo::centredOrigin(int screenWidth, int screenHeight)
     return {(screenWidth - width) / 2, (screenHeight - height) / 2};
 }
 
+void ChangeVideo::post(std::function<void()> task)
+{
+    // The event is made before the task is queued, so that whoever takes the
+    // task under the lock also sees the event complete.
+    auto* wake = new QEvent(QEvent::User);
+    {
+        std::lock_guard lock(tasksMutex);
+        tasks.push_back(std::move(task));
+    }
+    QCoreApplication::postEvent(this, wake);
+}
+
+void ChangeVideo::customEvent(QEvent*)
+{
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(tasksMutex);
+            if (tasks.empty())
+                return;
+            task = std::move(tasks.front());
+            tasks.pop_front();
+        }
+        task();
+    }
+}
+
 void ChangeVideo::velbo()
 {
     OpenCvVideoSource source;
@@ -148,7 +172,7 @@ void ChangeVideo::requestQuit()
 {
     // Ends the loop without closing the window; posted, so it is safe from
     // any thread and wakes a loop that has nothing else to do.
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    post([] { QCoreApplication::exit(0); });
 }
 
 bool ChangeVideo::running() const

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -70,8 +72,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// Runs the tasks that the worker has queued for the UI thread.
+    void customEvent(QEvent* event) override;
 
 private:
+    // Any thread: queues a task for the UI thread.
+    void post(std::function<void()> task);
+
     // UI thread only.
     void replaceText(const std::string& text);
     QString chooseFile();
@@ -95,6 +102,13 @@ private:
     // Set on the UI thread once the user has closed the window; the event loop
     // may still be running for a moment, but nothing more is shown.
     bool closed = false;
+
+    // Tasks for the UI thread travel in this queue under our own lock; the
+    // event that Qt carries over only says that there is work. Qt's event
+    // queue synchronises inside Qt, where ThreadSanitizer cannot see it, so a
+    // task carried in the event itself looks like a data race.
+    std::mutex tasksMutex;
+    std::deque<std::function<void()>> tasks;
 
     UiHandoff handoff;
     std::thread worker;

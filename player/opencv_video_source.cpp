@@ -1,6 +1,10 @@
 #include "player/opencv_video_source.h"
 
 #include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include <opencv2/core/utils/logger.hpp>
 
@@ -31,17 +35,33 @@ bool OpenCvVideoSource::open(const std::string& path)
 {
     if (path.empty())
         return false;
+    // Only regular files: opening a named pipe waits for a writer, for ever if
+    // none comes, and nothing could end that wait, not even closing the window.
+    std::error_code error;
+    const std::u8string utf8(path.begin(), path.end());
+    if (!std::filesystem::is_regular_file(std::filesystem::path(utf8), error))
+        return false;
     return capture_.open(path, cv::CAP_FFMPEG) && capture_.isOpened();
 }
 
+// OpenCV throws from a read of some damaged files (a frame narrower than
+// the stream says it is, for one); to the worker that is a failed read.
 bool OpenCvVideoSource::grab()
 {
-    return capture_.grab();
+    try {
+        return capture_.grab();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool OpenCvVideoSource::retrieve(cv::Mat& frame)
 {
-    return capture_.retrieve(frame) && !frame.empty();
+    try {
+        return capture_.retrieve(frame) && !frame.empty();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 double OpenCvVideoSource::frameCount()

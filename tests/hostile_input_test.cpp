@@ -1,0 +1,492 @@
+// Hostile files driven through the real loading code: the worker with the
+// OpenCV/FFmpeg video source, against a scripted display. Whatever the file,
+// loading must end, nothing may crash, and nothing may be printed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "player/opencv_video_source.h"
+#include "player/worker.h"
+#include "tests/support/clip_maker.h"
+#include "tests/support/output_capture.h"
+#include "tests/support/scripted_display.h"
+
+namespace {
+
+using Bytes = std::vector<char>;
+
+Bytes readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string writeBytes(const std::string& name, const Bytes& bytes)
+{
+    const std::string path = scratchPath(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+    return path;
+}
+
+// Makes `name` in the scratch folder with the ffmpeg command line tool.
+std::string ffmpeg(const std::string& name, const std::string& arguments)
+{
+    const std::string path = scratchPath(name);
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments + " '" + path + "'";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("failed: " + command);
+    return path;
+}
+
+// A moving test pattern of `frames` frames, H.264 at 24 frames a second.
+std::string h264Clip(const std::string& name, const std::string& size, int frames,
+                     const std::string& extra = "")
+{
+    return ffmpeg(name, "-f lavfi -i testsrc=size=" + size + ":rate=24 -frames:v " + std::to_string(frames) +
+                            " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -threads 1 " + extra);
+}
+
+// The first `fraction` of the clip `source`, as `name`.
+std::string cutShort(const std::string& source, const std::string& name, double fraction)
+{
+    Bytes bytes = readBytes(source);
+    bytes.resize(static_cast<size_t>(static_cast<double>(bytes.size()) * fraction));
+    return writeBytes(name, bytes);
+}
+
+// A VP8 WebM of `size` whose first frame's own header claims another width
+// and height: the decoder's picture differs from the size the stream declares.
+std::string vp8WithFirstFrameClaiming(const std::string& name, const std::string& size, int width, int height)
+{
+    Bytes bytes =
+        readBytes(ffmpeg("vp8-" + size + ".webm",
+                         "-f lavfi -i testsrc=size=" + size + ":rate=24 -frames:v 4 -c:v libvpx -threads 1"));
+    // A VP8 key frame starts with the code 9d 01 2a, then its width and
+    // height, 16 bits little-endian each.
+    const std::string keyFrameCode = "\x9d\x01\x2a";
+    const auto at = std::search(bytes.begin(), bytes.end(), keyFrameCode.begin(), keyFrameCode.end());
+    if (at == bytes.end())
+        throw std::runtime_error("no VP8 key frame");
+    at[3] = static_cast<char>(width & 0xff);
+    at[4] = static_cast<char>(width >> 8);
+    at[5] = static_cast<char>(height & 0xff);
+    at[6] = static_cast<char>(height >> 8);
+    return writeBytes(name, bytes);
+}
+
+// Number of rows of a well-formed text frame (rows of 184 characters from ' '
+// to '(' each ended by a line feed), or -1.
+int textFrameRows(const std::string& text)
+{
+    if (text.size() % 185 != 0)
+        return -1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool rowEnd = i % 185 == 184;
+        if (rowEnd ? c != '\n' : (c < ' ' || c > '('))
+            return -1;
+    }
+    return static_cast<int>(text.size() / 185);
+}
+
+enum class Outcome {
+    DialogAgain, // the file did not open and the dialog came back
+    StaysBlack,  // the file opened but gave no frame after the probe: nothing is shown
+    Plays,       // frames were read and the first text frame was shown
+};
+
+std::ostream& operator<<(std::ostream& out, Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::DialogAgain:
+        return out << "the dialog comes back";
+    case Outcome::StaysBlack:
+        return out << "stays black";
+    case Outcome::Plays:
+        return out << "plays";
+    }
+    return out;
+}
+
+// What the worker did with one file.
+struct Loaded {
+    Outcome outcome;
+    std::vector<std::string> progress; // one message per frame read
+    std::string firstTextFrame;        // the first shown in playback
+    std::string output;                // printed on stdout or stderr meanwhile
+    std::chrono::duration<double> took;
+};
+
+// Answers the dialog with `path`, then (if it comes back) cancels it; closes
+// the window at the second wait of playback, just after the first text frame.
+Loaded load(const std::string& path)
+{
+    silenceVideoLibraries();
+    ScriptedDisplay display;
+    display.answers = {path, ""};
+    display.closeWhen = [](const ScriptedDisplay& d) { return d.pauses.size() >= 2; };
+    OpenCvVideoSource source;
+
+    Loaded loaded;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        OutputCapture capture;
+        runWorker(display, source);
+        loaded.output = capture.take();
+    }
+    loaded.took = std::chrono::steady_clock::now() - start;
+
+    loaded.progress = display.progressMessages();
+    const std::vector<std::string> frames = display.textFrames();
+    if (display.dialogs > 1)
+        loaded.outcome = Outcome::DialogAgain;
+    else if (frames.empty())
+        loaded.outcome = Outcome::StaysBlack;
+    else
+        loaded.outcome = Outcome::Plays;
+    if (!frames.empty())
+        loaded.firstTextFrame = frames.front();
+    return loaded;
+}
+
+// What a case needs beyond its file.
+enum class Needs {
+    Nothing,
+    NonRoot,    // root reads any file: skipped when run as root
+    PipeWriter, // a named pipe: a writer comes once the time bound has passed
+};
+
+// Loading any file must end within this.
+constexpr std::chrono::seconds kTimeBound{10};
+
+// Opens the write end of a named pipe once `after` has passed, and closes it
+// again: a reader stuck in opening the pipe comes free, so that a hang shows
+// as a case over its time bound instead of a test that never ends.
+class PipeWriter {
+  public:
+    PipeWriter(std::string path, std::chrono::seconds after)
+        : path_(std::move(path)), deadline_(std::chrono::steady_clock::now() + after),
+          thread_([this] { run(); })
+    {
+    }
+
+    ~PipeWriter()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+  private:
+    void run()
+    {
+        std::unique_lock lock(mutex_);
+        if (changed_.wait_until(lock, deadline_, [this] { return stop_; }))
+            return;
+        // Without a reader waiting, a non-blocking open fails: try again.
+        while (!changed_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_; })) {
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+                return;
+            }
+        }
+    }
+
+    const std::string path_;
+    const std::chrono::steady_clock::time_point deadline_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stop_ = false;
+    std::thread thread_; // last: starts once everything else is set
+};
+
+struct HostileCase {
+    const char* name;
+    std::string (*make)(); // makes the file, returns its path
+    Outcome outcome;
+    int minFramesRead;        // progress messages shown, at least
+    int maxFramesRead;        // and at most
+    const char* lastProgress; // the last progress message, if it is known
+    int textRows;             // rows of the first text frame, -1 if any
+    const char* rule;
+    Needs needs = Needs::Nothing;
+};
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const HostileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HostileInput : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, LoadsAsExpected)
+{
+    const HostileCase c = GetParam();
+    if (c.needs == Needs::NonRoot && ::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    const std::string path = c.make();
+    std::optional<PipeWriter> writer;
+    if (c.needs == Needs::PipeWriter)
+        writer.emplace(path, kTimeBound + std::chrono::seconds(1));
+    const Loaded loaded = load(path);
+
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(loaded.outcome, c.outcome);
+    EXPECT_GE(loaded.progress.size(), static_cast<size_t>(c.minFramesRead));
+    EXPECT_LE(loaded.progress.size(), static_cast<size_t>(c.maxFramesRead));
+    if (c.lastProgress != nullptr && !loaded.progress.empty()) {
+        EXPECT_EQ(loaded.progress.back(), c.lastProgress);
+    }
+    if (c.outcome == Outcome::Plays) {
+        const int rows = textFrameRows(loaded.firstTextFrame);
+        EXPECT_GE(rows, 0) << "malformed text frame";
+        if (c.textRows >= 0) {
+            EXPECT_EQ(rows, c.textRows);
+        }
+    }
+    EXPECT_EQ(loaded.output, "") << "the program must print nothing";
+    EXPECT_LT(loaded.took, kTimeBound);
+}
+
+// 48 frames of 160 x 120 (92 cells across, 69 rows): the healthy clip the
+// damaged ones are made from.
+std::string healthyMp4()
+{
+    return h264Clip("healthy.mp4", "160x120", 48);
+}
+
+const HostileCase kHostileCases[] = {
+    {"healthy_clip", healthyMp4, Outcome::Plays, 47, 47, "当前读取进度：95%", 69,
+     "the undamaged clip: 47 frames after the probe, the last message at 46 of 48"},
+    {"zero_byte_file", [] { return writeBytes("empty.mp4", {}); }, Outcome::DialogAgain, 0, 0, nullptr, -1,
+     "an empty file does not open"},
+    {"text_file",
+     [] {
+         const std::string text = "Not a video.\nJust a few lines of text.\n";
+         return writeBytes("notes.txt", Bytes(text.begin(), text.end()));
+     },
+     Outcome::DialogAgain, 0, 0, nullptr, -1, "a text file does not open"},
+    {"directory",
+     [] {
+         const std::string path = scratchPath("a-folder.mp4");
+         std::filesystem::create_directories(path);
+         return path;
+     },
+     Outcome::DialogAgain, 0, 0, nullptr, -1, "a folder does not open"},
+    {"unreadable_file",
+     [] {
+         const std::string path = h264Clip("unreadable.mp4", "160x120", 6);
+         std::filesystem::permissions(path, std::filesystem::perms::none);
+         return path;
+     },
+     Outcome::DialogAgain, 0, 0, nullptr, -1, "a file without read permission does not open", Needs::NonRoot},
+    {"named_pipe",
+     [] {
+         const std::string path = scratchPath("pipe.mp4");
+         std::filesystem::remove(path);
+         if (::mkfifo(path.c_str(), 0600) != 0)
+             throw std::runtime_error("cannot make " + path);
+         return path;
+     },
+     Outcome::DialogAgain, 0, 0, nullptr, -1,
+     "a named pipe without a writer does not open (opening it would wait for a writer for ever)",
+     Needs::PipeWriter},
+    {"audio_only", [] { return ffmpeg("tone.wav", "-f lavfi -i sine=frequency=440:duration=1"); },
+     Outcome::DialogAgain, 0, 0, nullptr, -1, "a file without a video stream does not open"},
+    {"mp4_cut_before_index",
+     [] { return cutShort(h264Clip("index-at-end.mp4", "160x120", 48), "cut-before-index.mp4", 0.8); },
+     Outcome::DialogAgain, 0, 0, nullptr, -1, "an MP4 whose index (at its end) is cut off does not open"},
+    {"mp4_cut_after_index",
+     [] {
+         return cutShort(h264Clip("index-at-front.mp4", "160x120", 48, "-movflags +faststart"),
+                         "cut-after-index.mp4", 0.5);
+     },
+     Outcome::Plays, 5, 40, nullptr, 69,
+     "an MP4 with its index in front, cut in half: opens and plays the frames that were there"},
+    {"raw_h264_stream", [] { return h264Clip("raw.h264", "160x120", 48); }, Outcome::Plays, 47, 47,
+     "当前读取进度：0%", 69,
+     "a raw stream reports no frame total: the percentage stays 0 and loading goes on"},
+    {"single_frame", [] { return h264Clip("single.mp4", "160x120", 1); }, Outcome::StaysBlack, 0, 0, nullptr,
+     -1, "the probe takes the only frame: nothing to show"},
+    {"vp8_first_frame_narrower_than_stream",
+     [] { return vp8WithFirstFrameClaiming("vp8-narrower.webm", "64x48", 26, 48); }, Outcome::StaysBlack, 0,
+     0, nullptr, -1,
+     "the video library throws when reading a frame narrower than the stream says: a failed probe"},
+    {"wider_than_92_to_1", [] { return h264Clip("wide.mp4", "1000x10", 4); }, Outcome::Plays, 3, 3, nullptr,
+     0, "a frame more than 92 times wider than high gives an empty text frame"},
+    {"uhd_3840x2160", [] { return h264Clip("uhd.mp4", "3840x2160", 4); }, Outcome::Plays, 3, 3,
+     "当前读取进度：50%", 51, "a 3840 x 2160 frame gives 51 rows"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kHostileCases),
+                         [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+// Known to crash inside OpenCV 4.6 itself, so kept disabled (run them with
+// --gtest_also_run_disabled_tests): its FFmpeg reader sizes the picture buffer
+// by the decoded frame but copies out as many rows as the stream declares, so
+// a frame shorter than its stream is read past the buffer's end (a crash in
+// the copy for 2 rows of 4000). Nothing the caller can check beforehand.
+const HostileCase kOpenCvCrashCases[] = {
+    {"vp8_first_frame_shorter_than_stream",
+     [] { return vp8WithFirstFrameClaiming("vp8-shorter.webm", "64x4000", 64, 2); }, Outcome::StaysBlack, 0,
+     3, nullptr, -1, "a frame shorter than the stream says must not crash"},
+};
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_OpenCvCrash, HostileInput, testing::ValuesIn(kOpenCvCrashCases),
+                         [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Damaged copies of real clips: bytes flipped, cut out or repeated at random
+// places. Any outcome is fine as long as loading ends promptly and quietly.
+
+// One random change to the bytes, described for the failure message.
+std::string damage(Bytes& bytes, std::mt19937& random)
+{
+    const auto at = [&](size_t end) { return std::uniform_int_distribution<size_t>(0, end)(random); };
+    std::ostringstream what;
+    switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+    case 0: {
+        const int count = std::uniform_int_distribution<int>(1, 16)(random);
+        what << "flip " << count << " bytes at";
+        for (int i = 0; i < count && !bytes.empty(); ++i) {
+            const size_t where = at(bytes.size() - 1);
+            bytes[where] =
+                static_cast<char>(bytes[where] ^ std::uniform_int_distribution<int>(1, 255)(random));
+            what << " " << where;
+        }
+        break;
+    }
+    case 1: {
+        const size_t from = at(bytes.size());
+        const size_t length = std::min(at(bytes.size() / 4), bytes.size() - from);
+        what << "cut " << length << " bytes at " << from;
+        bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(from + length));
+        break;
+    }
+    default: {
+        const size_t from = at(bytes.size());
+        const size_t length = std::min(at(bytes.size() / 8), bytes.size() - from);
+        const size_t to = at(bytes.size());
+        const Bytes copy(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(from + length));
+        what << "repeat " << length << " bytes from " << from << " at " << to;
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(to), copy.begin(), copy.end());
+        break;
+    }
+    }
+    return what.str();
+}
+
+struct DamagedCase {
+    const char* name;
+    std::string (*make)(); // makes the healthy clip, returns its path
+    const char* extension;
+    unsigned seed;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DamagedClip : public testing::TestWithParam<DamagedCase> {};
+
+constexpr int kDamagedCopies = 70;
+
+TEST_P(DamagedClip, EveryCopyLoadsToItsEndPromptlyAndQuietly)
+{
+    const DamagedCase c = GetParam();
+    const Bytes healthy = readBytes(c.make());
+    ASSERT_FALSE(healthy.empty());
+    std::mt19937 random(c.seed);
+    for (int copy = 0; copy < kDamagedCopies; ++copy) {
+        Bytes bytes = healthy;
+        std::string what;
+        const int changes = std::uniform_int_distribution<int>(1, 3)(random);
+        for (int i = 0; i < changes; ++i)
+            what += (i > 0 ? "; " : "") + damage(bytes, random);
+        const std::string name = std::string("damaged-") + c.name + "-" + std::to_string(copy) + c.extension;
+        const std::string path = writeBytes(name, bytes);
+        // Names the input should the process die inside the video libraries.
+        std::cout << "[ COPY     ] " << name << ": " << what << std::endl;
+
+        const Loaded loaded = load(path);
+        SCOPED_TRACE(name + ": " + what);
+        EXPECT_LT(loaded.took, kTimeBound);
+        EXPECT_LE(loaded.progress.size(), 6001u);
+        EXPECT_EQ(loaded.output, "") << "the program must print nothing";
+        if (loaded.outcome == Outcome::Plays) {
+            EXPECT_GE(textFrameRows(loaded.firstTextFrame), 0) << "malformed text frame";
+        }
+        if (!testing::Test::HasFailure())
+            std::filesystem::remove(path);
+    }
+}
+
+const DamagedCase kDamagedCases[] = {
+    {"h264_mp4", [] { return h264Clip("small.mp4", "64x48", 24); }, ".mp4", 1},
+    {"mjpeg_avi",
+     [] {
+         return writeClip("small.avi", 24, {64, 48}, [](int i) { return flatFrame({64, 48}, i * 10); });
+     },
+     ".avi", 2},
+    {"mpeg4_mkv",
+     [] {
+         return ffmpeg("small.mkv",
+                       "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v mpeg4 -threads 1");
+     },
+     ".mkv", 3},
+    {"h264_ts",
+     [] {
+         return ffmpeg("small.ts", "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v libx264 "
+                                   "-preset ultrafast -pix_fmt yuv420p -threads 1");
+     },
+     ".ts", 4},
+    {"vp8_webm",
+     [] {
+         return ffmpeg("small.webm",
+                       "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v libvpx -threads 1");
+     },
+     ".webm", 5},
+    {"hevc_mp4",
+     [] {
+         return ffmpeg("small-hevc.mp4",
+                       "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v libx265 "
+                       "-preset ultrafast -x265-params log-level=none:pools=none -pix_fmt yuv420p");
+     },
+     ".mp4", 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Copies, DamagedClip, testing::ValuesIn(kDamagedCases),
+                         [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+/// Catches everything written to the process's standard output and standard
+/// error (file descriptors 1 and 2, so also what C libraries print) between
+/// construction and take(). Sanitizer reports still reach the real standard
+/// error. Linux only; one at a time.
+class OutputCapture {
+  public:
+    OutputCapture();
+    ~OutputCapture();
+    OutputCapture(const OutputCapture&) = delete;
+    OutputCapture& operator=(const OutputCapture&) = delete;
+
+    /// Puts the real outputs back and returns what was written meanwhile.
+    std::string take();
+
+  private:
+    int savedOut_ = -1;
+    int savedErr_ = -1;
+    int file_ = -1;
+};
