@@ -76,17 +76,7 @@ void PrintTo(const UserAction& action, std::ostream* out)
     *out << action.name;
 }
 
-class ReplaceText : public testing::TestWithParam<UserAction> {
-protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "replace_text_test";
-        static char* argv[] = {name, nullptr};
-        if (QApplication::instance() == nullptr)
-            new QApplication(argc, argv);
-    }
-};
+class ReplaceText : public testing::TestWithParam<UserAction> {};
 
 // Whatever a person did to the area in between, replacing its text leaves it
 // exactly as QPlainTextEdit::setPlainText() would: same content and formats,
@@ -141,3 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<UserAction>& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
+
+int main(int argc, char* argv[])
+{
+    // Test discovery runs this program too, with no display at hand.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
