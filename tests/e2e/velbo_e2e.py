@@ -5,8 +5,13 @@ Every case starts its own X server (Xvfb), a real window manager (openbox) and
 one run of the program, drives it with xdotool and wmctrl, looks at it with
 xwininfo, xprop and ImageMagick, and ends all of it again, also on failure.
 
-    velbo_e2e.py VELBO CASE             run one case; exit status 1 on failure
-    velbo_e2e.py VELBO screenshots DIR  write the README's pictures into DIR
+    velbo_e2e.py [--wine] VELBO CASE             run one case; exit status 1 on failure
+    velbo_e2e.py [--wine] VELBO screenshots DIR  write the README's pictures into DIR
+
+With --wine, VELBO is the Windows program, run by Wine in the prefix that
+WINEPREFIX names (booted beforehand; the cases share it, so they run one at a
+time). Wine shows Windows' own file dialog, which takes a path such as
+Z:\\tmp\\clip.mp4 in its name field.
 """
 
 import ctypes
@@ -30,6 +35,10 @@ PACE = 0.125  # seconds per text frame
 DARK = 0.005
 BRIGHT = 0.03
 MIDDLE = 0.015
+
+
+# Set by --wine.
+WINE = False
 
 
 class Failure(Exception):
@@ -87,9 +96,10 @@ class Session:
     everything it started is ended; on a normal leave it also checks that the
     program printed nothing and left its home empty."""
 
-    def __init__(self, velbo, screen=(1920, 1080)):
+    def __init__(self, velbo, screen=(1920, 1080), keys=""):
         self.velbo = velbo
         self.screen = screen
+        self.keys = keys  # characters that will be typed: mapped before the start
         self.procs = []
         self.env = None  # the X clients' environment, once the server runs
         self.dir = tempfile.mkdtemp(prefix="velbo-e2e-")
@@ -143,6 +153,9 @@ class Session:
         wait_until("openbox to manage the screen",
                    lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), 30)
 
+        # Wine reads the keymap only when it starts.
+        self.add_to_keymap(self.keys)
+
         self.home = home = os.path.join(self.dir, "home")
         runtime = os.path.join(self.dir, "runtime")
         os.makedirs(home)
@@ -151,10 +164,16 @@ class Session:
                    QT_QPA_PLATFORMTHEME="")  # Qt's own file dialog, not a desktop's
         for name in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "XDG_CONFIG_HOME"):
             env.pop(name, None)
+        command = [self.velbo]
+        if WINE:
+            env["WINEDEBUG"] = "-all"
+            # Wine's menu builder would write desktop entries into the home.
+            env["WINEDLLOVERRIDES"] = "winemenubuilder.exe=d"
+            command = ["wine", self.velbo]
         self.stdout = os.path.join(self.dir, "stdout")
         self.stderr = os.path.join(self.dir, "stderr")
         with open(self.stdout, "wb") as out, open(self.stderr, "wb") as err:
-            self.program = subprocess.Popen([self.velbo], env=env, cwd=home, stdin=subprocess.DEVNULL,
+            self.program = subprocess.Popen(command, env=env, cwd=home, stdin=subprocess.DEVNULL,
                                             stdout=out, stderr=err, preexec_fn=die_with_parent)
         self.procs.append(self.program)
 
@@ -176,6 +195,9 @@ class Session:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
+        if WINE:
+            # Wine's own processes of this run (its server, its desktop)
+            subprocess.run(["wineserver", "-k"], stdin=subprocess.DEVNULL, capture_output=True)
         shutil.rmtree(self.dir, ignore_errors=True)
 
     # --- looking at the screen -------------------------------------------
@@ -248,6 +270,8 @@ class Session:
 
     def choose(self, path):
         """Types `path` into the focused file dialog's name field and opens it."""
+        if WINE:
+            path = "Z:" + path.replace("/", "\\")
         self.add_to_keymap(path)
         self.x("xdotool", "type", "--delay", "20", path)
         self.x("xdotool", "key", "Return")
@@ -300,7 +324,16 @@ class Session:
         for name, path in (("standard output", self.stdout), ("standard error", self.stderr)):
             with open(path, "rb") as f:
                 text = f.read()
+            if WINE:
+                # Wine's loader speaks for itself ("wine: ..."), not for the program.
+                text = re.sub(rb"^wine: .*\n?", b"", text, flags=re.M)
             check(not text, f"the program wrote to its {name}:\n{text.decode(errors='replace')}")
+
+    def check_only_windows(self, *titles):
+        """No other window is on the screen: no console, no error box."""
+        listed = self.x("wmctrl", "-l").splitlines()
+        others = [line for line in listed if line.split(None, 3)[3:] not in ([t] for t in titles)]
+        check(not others, f"windows other than {titles} on the screen: {others}")
 
 
 # --- the cases ---------------------------------------------------------------
@@ -312,10 +345,22 @@ def window_case(screen, frame_origin):
             s.wait_dialog()  # the window is placed and shown by now
             check(s.x("xprop", "-id", str(window), "_NET_WM_NAME").split("=")[-1].strip() == f'"{TITLE}"',
                   "the window's title is not exactly ZUX")
+            s.check_only_windows(TITLE, DIALOG_TITLE)
             origin, size = s.geometry(window)
             check(size == CLIENT_SIZE, f"window area is {size}, expected {CLIENT_SIZE}")
-            check(origin == frame_origin,
-                  f"outer frame at {origin} on a {screen} screen, expected {frame_origin}")
+            if WINE:
+                # The program places Windows' frame, whose border and title
+                # bar Wine sizes by its own metrics before the window manager
+                # adds its own: the window's own area starts a little right
+                # of and below where that frame starts.
+                info = s.x("xwininfo", "-id", str(window))
+                area = [int(re.search(rf"Absolute upper-left {axis}:\s+(-?\d+)", info).group(1))
+                        for axis in "XY"]
+                check(all(0 <= a - f <= 40 for a, f in zip(area, frame_origin)),
+                      f"window area at {area} on a {screen} screen, expected just inside a frame at {frame_origin}")
+            else:
+                check(origin == frame_origin,
+                      f"outer frame at {origin} on a {screen} screen, expected {frame_origin}")
 
             hints = s.x("xprop", "-id", str(window), "WM_NORMAL_HINTS")
             for bound in ("minimum", "maximum"):
@@ -399,11 +444,12 @@ def close_during_playback(velbo, work):
 
 def path_with_cjk_and_spaces(velbo, work):
     clip = alternating_clip(os.path.join(work, "视频 测试", "片 段.mp4"), 60)
-    with Session(velbo) as s:
+    with Session(velbo, keys=clip) as s:
         window = s.wait_window(TITLE)
         s.wait_dialog()
         s.choose(clip)
         s.wait_playing(window)
+        s.check_only_windows(TITLE)
         wait_until("a dark text frame after the bright one", lambda: s.brightness(window) < DARK, 30)
         s.close_window(window)
         s.wait_exit("closing the window")
@@ -446,10 +492,14 @@ def screenshots(velbo, work, out_dir):
 
 
 def main(argv):
-    if len(argv) < 3 or (argv[2] not in CASES and argv[2] != "screenshots"):
-        sys.exit(f"usage: {argv[0]} VELBO {{{'|'.join(CASES)}}} | VELBO screenshots DIR")
     # A stop from outside still ends what the case started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    global WINE
+    if argv[1:2] == ["--wine"]:
+        WINE = True
+        argv = argv[:1] + argv[2:]
+    if len(argv) < 3 or (argv[2] not in CASES and argv[2] != "screenshots"):
+        sys.exit(f"usage: {argv[0]} [--wine] VELBO {{{'|'.join(CASES)}}} | VELBO screenshots DIR")
     velbo, name = os.path.abspath(argv[1]), argv[2]
     work = tempfile.mkdtemp(prefix=f"velbo-{name}-")
     try:
