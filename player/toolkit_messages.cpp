@@ -50,7 +50,7 @@ void handleMessage(QtMsgType type, const QMessageLogContext&, const QString& mes
     std::_Exit(1);
 }
 
-}  // namespace
+} // namespace
 
 void installToolkitMessageHandler()
 {

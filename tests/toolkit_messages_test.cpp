@@ -81,4 +81,4 @@ TEST(OtherMessages, AreSilent)
     EXPECT_EQ(capture.take(), "");
 }
 
-}  // namespace
+} // namespace
