@@ -18,9 +18,11 @@ namespace {
 void report(const QString& line)
 {
 #ifdef _WIN32
-    // A program started from the desktop has no console, so the line would go
-    // nowhere.
-    if (GetConsoleWindow() == nullptr) {
+    // A program started from the desktop has no console and its standard
+    // error leads nowhere; when started with standard error redirected (by a
+    // script or a test), the line goes there.
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error == nullptr || error == INVALID_HANDLE_VALUE || GetFileType(error) == FILE_TYPE_UNKNOWN) {
         // Qt has already shown its own box for its start-up failures, with
         // the same words: one box is enough.
         if (!line.startsWith(QStringLiteral("This application failed to start because")))

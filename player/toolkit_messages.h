@@ -4,7 +4,8 @@
 /// to talk to: debug output, information, warnings and critical messages are
 /// dropped. A fatal message means the program cannot go on (no display to
 /// connect to, for one); it is reported once, as one line on standard error
-/// ("velbo: " and the message), or in the usual error box on Windows when
-/// there is no console, and the process then ends at once with status 1.
+/// ("velbo: " and the message), or, on Windows when standard error leads
+/// nowhere, in the usual error box; the process then ends at once with
+/// status 1.
 /// Safe for fatal messages from any thread. Call it first thing in main().
 void installToolkitMessageHandler();
