@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Checks of the Debian package, judged by Debian's own tools.
 
-    package_check.py make BUILD_DIR OUT VERSION   pack BUILD_DIR with CPack into OUT,
-                                                   unpack the .deb into OUT/root
-    package_check.py lintian OUT                  no errors from lintian
-    package_check.py metadata OUT                 the desktop entry and the AppStream
-                                                   data as installed are valid
-    package_check.py apt OUT                      apt resolves what the package needs
+    package_check.py make CPACK BUILD_DIR OUT VERSION
+        pack BUILD_DIR with CPACK into OUT, check the package's name, unpack
+        it into OUT/root
+    package_check.py lintian OUT
+        no errors from lintian
+    package_check.py metadata OUT
+        every file in place, the desktop entry and the AppStream data valid,
+        the changelog's latest version the package's
+    package_check.py apt OUT
+        apt resolves what the package needs
 
 Each command but `make` works on what `make` left in OUT; exit status 1 on
 failure.
@@ -48,9 +52,9 @@ def the_deb(out):
     return debs[0]
 
 
-def make(build_dir, out, version):
+def make(cpack, build_dir, out, version):
     shutil.rmtree(out, ignore_errors=True)
-    must_run(["cpack", "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B", out])
+    must_run([cpack, "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B", out])
     architecture = must_run(["dpkg", "--print-architecture"]).strip()
     deb = the_deb(out)
     expected = f"velbo_{version}_{architecture}.deb"
@@ -105,7 +109,7 @@ def apt(out):
 
 
 def main(argv):
-    commands = {"make": (make, 3), "lintian": (lintian, 1), "metadata": (metadata, 1), "apt": (apt, 1)}
+    commands = {"make": (make, 4), "lintian": (lintian, 1), "metadata": (metadata, 1), "apt": (apt, 1)}
     if len(argv) < 2 or argv[1] not in commands or len(argv) - 2 != commands[argv[1]][1]:
         sys.exit(__doc__)
     command, _count = commands[argv[1]]
