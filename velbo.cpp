@@ -2,17 +2,11 @@
 
 #include "player/change_video.h"
 #include "player/opencv_video_source.h"
-
-namespace {
-
-// A desktop program has no console: the toolkit's own diagnostics are dropped.
-void discardMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-}  // namespace
+#include "player/toolkit_messages.h"
 
 int main(int argc, char* argv[])
 {
-    qInstallMessageHandler(discardMessage);
+    installToolkitMessageHandler();
     silenceVideoLibraries();
     QApplication app(argc, argv);
     ChangeVideo cvideo;

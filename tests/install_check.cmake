@@ -1,5 +1,5 @@
 # Installs a build into a scratch prefix and checks what lands there: the
-# program and its desktop entry.
+# program, its desktop entry, icon, AppStream metadata and manual page.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DPROGRAM=<file name> -P install_check.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -15,7 +15,8 @@ if(NOT status EQUAL 0)
 endif()
 
 set(desktop "${PREFIX}/share/applications/velbo.desktop")
-foreach(file "${PREFIX}/bin/${PROGRAM}" "${desktop}")
+foreach(file "${PREFIX}/bin/${PROGRAM}" "${desktop}" "${PREFIX}/share/icons/hicolor/scalable/apps/velbo.svg"
+             "${PREFIX}/share/metainfo/org.example.velbo.metainfo.xml" "${PREFIX}/share/man/man1/velbo.1.gz")
   if(NOT EXISTS "${file}")
     fail("${file} was not installed")
   endif()
@@ -24,7 +25,7 @@ endforeach()
 # Whole lines, compared as text: the categories hold semicolons, which a
 # CMake list would split.
 file(READ "${desktop}" content)
-foreach(line "[Desktop Entry]" "Type=Application" "Name=velbo" "Exec=velbo" "Terminal=false"
+foreach(line "[Desktop Entry]" "Type=Application" "Name=velbo" "Exec=velbo" "Icon=velbo" "Terminal=false"
              "Categories=AudioVideo;Video;Player;")
   string(FIND "\n${content}" "\n${line}\n" at)
   if(at EQUAL -1)

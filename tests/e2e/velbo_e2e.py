@@ -17,6 +17,7 @@ Z:\\tmp\\clip.mp4 in its name field.
 import ctypes
 import os
 import re
+import resource
 import select
 import shutil
 import signal
@@ -455,6 +456,34 @@ def path_with_cjk_and_spaces(velbo, work):
         s.wait_exit("closing the window")
 
 
+def no_display_says_why(velbo, work):
+    """Started where there is no display, the program says why on one line
+    of standard error and ends with status 1, instead of aborting. Needs no
+    X server."""
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env.update(HOME=work, QT_QPA_PLATFORM="xcb")
+
+    def allow_core_dump():
+        # An abort would then leave a core file behind (where the system
+        # writes them to the working directory).
+        die_with_parent()
+        _soft, hard = resource.getrlimit(resource.RLIMIT_CORE)
+        resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
+
+    run = subprocess.run([velbo], env=env, cwd=work, stdin=subprocess.DEVNULL, capture_output=True,
+                         timeout=60, preexec_fn=allow_core_dump)
+    err = run.stderr.decode(errors="replace")
+    check(run.returncode == 1, f"the program ended with status {run.returncode}, not 1; "
+                               f"standard error:\n{err}")
+    check(not run.stdout, f"the program wrote to its standard output:\n{run.stdout.decode(errors='replace')}")
+    lines = err.splitlines(keepends=True)
+    check(len(lines) == 1 and re.fullmatch(r"velbo: \S.*\n", lines[0]),
+          f"standard error is not one line \"velbo: <why>\":\n{err}")
+    left = os.listdir(work)
+    check(not left, f"the program left files behind: {left}")
+    print(f"said: {lines[0].strip()}")
+
+
 CASES = {
     "window_on_1920x1080": window_case((1920, 1080), (318, 179)),
     "window_on_1280x720": window_case((1280, 720), (-1, 0)),
@@ -463,6 +492,7 @@ CASES = {
     "close_during_loading": close_during_loading,
     "close_during_playback": close_during_playback,
     "path_with_cjk_and_spaces": path_with_cjk_and_spaces,
+    "no_display_says_why": no_display_says_why,
 }
 
 

@@ -1,0 +1,11 @@
+#pragma once
+
+/// Routes the toolkit's messages for a desktop program, which has no console
+/// to talk to: debug output, information, warnings and critical messages are
+/// dropped. A fatal message means the program cannot go on (no display to
+/// connect to, for one); it is reported once, as one line on standard error
+/// ("velbo: " and the message), or, on Windows when standard error leads
+/// nowhere, in the usual error box; the process then ends at once with
+/// status 1.
+/// Safe for fatal messages from any thread. Call it first thing in main().
+void installToolkitMessageHandler();
