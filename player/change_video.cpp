@@ -3,14 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSettings>
 #include <QVBoxLayout>
 
+#include "player/file_dialog.h"
 #include "player/opencv_video_source.h"
 #include "player/replace_text.h"
 #include "player/worker.h"
@@ -21,21 +20,6 @@ constexpr int kFontPointSize = 8;
 const QColor kBackground{0, 0, 0};
 const QColor kForeground{255, 255, 255};
 const QColor kSelection{165, 42, 42};  // X11 "brown"
-
-// Qt's file dialog reads its last folder and history from the "QtProject"
-// settings and writes them back when it closes. The player keeps no state
-// between runs and writes no files, so settings files are looked for below
-// the program file itself, where no folder can ever be made: there is nothing
-// to read there, and saving fails without a trace. (Where the native format
-// is the Windows registry, the path does not apply.)
-void keepNoSettings()
-{
-    const QString nowhere = QCoreApplication::applicationFilePath() + QStringLiteral("/settings");
-    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-            QSettings::setPath(format, scope, nowhere);
-    }
-}
 
 }  // namespace
 
@@ -207,6 +191,5 @@ QString ChangeVideo::chooseFile()
 {
     if (chooser)
         return chooser(this);
-    keepNoSettings();
-    return QFileDialog::getOpenFileName(this, QStringLiteral("请选择视频文件"));
+    return chooseVideoFile(this);
 }
