@@ -15,6 +15,7 @@ Z:\\tmp\\clip.mp4 in its name field.
 """
 
 import ctypes
+import fcntl
 import os
 import re
 import resource
@@ -82,6 +83,44 @@ def ffmpeg(path, source, frames, size="640x360"):
     return path
 
 
+class BlockingFiles:
+    """Small regular files in `folder` that nobody can open while this object
+    holds a write lease on each: an open() waits until the lease is given up
+    (or the kernel's lease-break time, 45 s by default, has passed), as a read
+    of /proc/kmsg or of a file on a hung mount waits. Used as a context
+    manager; `opened()` names the files that someone has tried to open."""
+
+    def __init__(self, folder, names):
+        os.makedirs(folder, exist_ok=True)
+        self.files = {}
+        for name in names:
+            path = os.path.join(folder, name)
+            with open(path, "w") as f:
+                f.write("not a video\n")
+            self.files[name] = os.open(path, os.O_RDONLY)
+
+    def __enter__(self):
+        # The kernel signals the holder when an open has to wait; we look for
+        # ourselves. A handler, not SIG_IGN, so that children start with the
+        # default again.
+        signal.signal(signal.SIGIO, lambda *_: None)
+        for fd in self.files.values():
+            fcntl.fcntl(fd, fcntl.F_SETLEASE, fcntl.F_WRLCK)
+        return self
+
+    def __exit__(self, *_):
+        for fd in self.files.values():
+            os.close(fd)
+
+    def opened(self):
+        return sorted(name for name, fd in self.files.items()
+                      if fcntl.fcntl(fd, fcntl.F_GETLEASE) != fcntl.F_WRLCK)
+
+    def let_opens_through(self):
+        for fd in self.files.values():
+            fcntl.fcntl(fd, fcntl.F_SETLEASE, fcntl.F_UNLCK)
+
+
 def alternating_clip(path, frames):
     """A clip whose frames 1-3 are black, 4-6 white, 7-9 black, ...: the
     player keeps frames 1, 4, 7, ... (frame 0 is only a probe), so its text
@@ -93,14 +132,17 @@ def alternating_clip(path, frames):
 
 class Session:
     """An X server of the given screen size with openbox on it, and one run
-    of the program with an empty home. Used as a context manager: on leaving,
-    everything it started is ended; on a normal leave it also checks that the
-    program printed nothing and left its home empty."""
+    of the program with an empty home, under Qt's platform theme `theme`
+    (none by default: Qt's own file dialog, not a desktop's). Used as a
+    context manager: on leaving, everything it started is ended; on a normal
+    leave it also checks that the program printed nothing and left its home
+    empty."""
 
-    def __init__(self, velbo, screen=(1920, 1080), keys=""):
+    def __init__(self, velbo, screen=(1920, 1080), keys="", theme=""):
         self.velbo = velbo
         self.screen = screen
         self.keys = keys  # characters that will be typed: mapped before the start
+        self.theme = theme
         self.procs = []
         self.env = None  # the X clients' environment, once the server runs
         self.dir = tempfile.mkdtemp(prefix="velbo-e2e-")
@@ -162,7 +204,7 @@ class Session:
         os.makedirs(home)
         os.makedirs(runtime, mode=0o700)
         env = dict(self.env, HOME=home, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
-                   QT_QPA_PLATFORMTHEME="")  # Qt's own file dialog, not a desktop's
+                   QT_QPA_PLATFORMTHEME=self.theme)
         for name in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "XDG_CONFIG_HOME"):
             env.pop(name, None)
         command = [self.velbo]
@@ -396,6 +438,33 @@ def dialog_comes_back_then_cancel_quits(velbo, work):
         s.wait_exit("the dialog was cancelled")
 
 
+def dialog_lists_without_opening(theme):
+    """Qt's own dialog goes into a folder whose files cannot be opened and
+    stays responsive: it tells their types and icons by name and never opens
+    them. Under the GNOME platform theme Qt also looks up an icon per type."""
+    def case(velbo, work):
+        folder = os.path.join(work, "blocking")
+        # No extension, and one that two types share: left to itself, Qt
+        # would look into both.
+        with BlockingFiles(folder, ["clip", "movie.ts"]) as files, Session(velbo, theme=theme) as s:
+            s.wait_window(TITLE)
+            s.wait_dialog()
+            s.choose(folder + "/")
+            try:
+                # Nothing to poll for: no file may be opened while the dialog
+                # lists the folder, which takes milliseconds.
+                time.sleep(1)
+                check(not files.opened(), f"the dialog opened {files.opened()} to list the folder")
+            finally:
+                files.let_opens_through()  # a stuck program can then be ended
+            # The first Escape closes the completer's list of names, the
+            # second cancels the dialog.
+            s.x("xdotool", "key", "Escape")
+            s.x("xdotool", "key", "Escape")
+            s.wait_exit("the dialog was cancelled", within=5)
+    return case
+
+
 def loading_then_alternating_playback(velbo, work):
     clip = alternating_clip(os.path.join(work, "alternating.mp4"), 3000)
     with Session(velbo) as s:
@@ -488,6 +557,8 @@ CASES = {
     "window_on_1920x1080": window_case((1920, 1080), (318, 179)),
     "window_on_1280x720": window_case((1280, 720), (-1, 0)),
     "dialog_comes_back_then_cancel_quits": dialog_comes_back_then_cancel_quits,
+    "dialog_lists_without_opening": dialog_lists_without_opening(""),
+    "dialog_lists_without_opening_gnome_theme": dialog_lists_without_opening("gnome"),
     "loading_then_alternating_playback": loading_then_alternating_playback,
     "close_during_loading": close_during_loading,
     "close_during_playback": close_during_playback,
