@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include "player/change_video.h"
-#include "player/opencv_video_source.h"
 #include "tests/support/clip_maker.h"
 
 namespace {
@@ -215,14 +214,3 @@ TEST(ChangeVideoWindow, WindowClosedDuringTheDialogIsNotAskedAgain)
 }
 
 }  // namespace
-
-int main(int argc, char* argv[])
-{
-    // Test discovery runs this program too, with no display at hand.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    silenceVideoLibraries();
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

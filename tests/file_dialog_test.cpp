@@ -215,13 +215,3 @@ TEST(FileDialog, ListsAFolderWithoutOpeningItsFiles)
 }
 
 }  // namespace
-
-int main(int argc, char* argv[])
-{
-    // Test discovery runs this program too, with no display at hand.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
