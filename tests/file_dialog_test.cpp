@@ -3,25 +3,30 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+
+#ifdef __linux__
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <memory>
 #include <mutex>
-#include <string>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QTimer>
 
@@ -29,6 +34,82 @@
 #include "tests/support/clip_maker.h"
 
 namespace {
+
+std::string freshFolder(const std::string& name)
+{
+    const std::string folder = scratchPath(name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Runs chooseVideoFile() and, once the dialog is up, calls `drive` on it
+// every few milliseconds from within the dialog's own loop until it returns
+// true; by then it must have accepted or rejected the dialog. A dialog that
+// is still open after a generous limit is rejected, so that a broken case
+// fails instead of hanging.
+QString runDialog(const std::function<bool(QFileDialog&)>& drive)
+{
+    constexpr int kLimitMs = 30000;
+    QElapsedTimer clock;
+    clock.start();
+    bool done = false;
+    QTimer poller;
+    QObject::connect(&poller, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (done || !dialog)
+            return;
+        done = drive(*dialog);
+        if (!done && clock.elapsed() > kLimitMs) {
+            ADD_FAILURE() << "the dialog was still open after " << kLimitMs << " ms";
+            done = true;
+            dialog->reject();
+        }
+    });
+    poller.start(5);
+    return chooseVideoFile(nullptr);
+}
+
+TEST(FileDialog, ChoosesOneExistingFileOrNothing)
+{
+    const std::string folder = freshFolder("dialog-choice");
+    const QString clip = QString::fromStdString(folder + "/片 段.mp4");
+    std::ofstream(clip.toStdString()) << "not a video\n";
+
+    const struct {
+        const char* what;
+        std::function<void(QFileDialog&)> answer;
+        bool chosen;
+    } cases[] = {
+        // QFileDialog's own accept() is protected; QDialog's reaches it.
+        {"a chosen file",
+         [&](QFileDialog& d) {
+             d.selectFile(clip);
+             static_cast<QDialog&>(d).accept();
+         },
+         true},
+        {"a cancelled dialog", [](QFileDialog& d) { d.reject(); }, false},
+    };
+    for (const auto& c : cases) {
+        const QString returned = runDialog([&](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle().toStdString(), "请选择视频文件");
+            EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+            EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+            EXPECT_EQ(dialog.nameFilters().join("; ").toStdString(), "All Files (*)")
+                << "Qt's entry for no filter";
+            c.answer(dialog);
+            return true;
+        });
+        // The same file, whichever separators the platform writes.
+        if (c.chosen)
+            EXPECT_EQ(QFileInfo(returned), QFileInfo(clip)) << c.what << ": " << returned.toStdString();
+        else
+            EXPECT_EQ(returned.toStdString(), "") << c.what;
+    }
+}
+
+// File leases, which make an open wait, are Linux's.
+#ifdef __linux__
 
 using namespace std::chrono_literals;
 
@@ -107,75 +188,6 @@ private:
     std::thread watcher;
 };
 
-std::string freshFolder(const std::string& name)
-{
-    const std::string folder = scratchPath(name);
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
-// Runs chooseVideoFile() and, once the dialog is up, calls `drive` on it
-// every few milliseconds from within the dialog's own loop until it returns
-// true; by then it must have accepted or rejected the dialog. A dialog that
-// is still open after a generous limit is rejected, so that a broken case
-// fails instead of hanging.
-QString runDialog(const std::function<bool(QFileDialog&)>& drive)
-{
-    constexpr int kLimitMs = 30000;
-    QElapsedTimer clock;
-    clock.start();
-    bool done = false;
-    QTimer poller;
-    QObject::connect(&poller, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (done || !dialog)
-            return;
-        done = drive(*dialog);
-        if (!done && clock.elapsed() > kLimitMs) {
-            ADD_FAILURE() << "the dialog was still open after " << kLimitMs << " ms";
-            done = true;
-            dialog->reject();
-        }
-    });
-    poller.start(5);
-    return chooseVideoFile(nullptr);
-}
-
-TEST(FileDialog, ChoosesOneExistingFileOrNothing)
-{
-    const std::string folder = freshFolder("dialog-choice");
-    const QString clip = QString::fromStdString(folder + "/片 段.mp4");
-    std::ofstream(clip.toStdString()) << "not a video\n";
-
-    const struct {
-        const char* what;
-        std::function<void(QFileDialog&)> answer;
-        QString returned;
-    } cases[] = {
-        // QFileDialog's own accept() is protected; QDialog's reaches it.
-        {"a chosen file",
-         [&](QFileDialog& d) {
-             d.selectFile(clip);
-             static_cast<QDialog&>(d).accept();
-         },
-         clip},
-        {"a cancelled dialog", [](QFileDialog& d) { d.reject(); }, QString()},
-    };
-    for (const auto& c : cases) {
-        const QString returned = runDialog([&](QFileDialog& dialog) {
-            EXPECT_EQ(dialog.windowTitle().toStdString(), "请选择视频文件");
-            EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
-            EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
-            EXPECT_EQ(dialog.nameFilters().join("; ").toStdString(), "All Files (*)")
-                << "Qt's entry for no filter";
-            c.answer(dialog);
-            return true;
-        });
-        EXPECT_EQ(returned.toStdString(), c.returned.toStdString()) << c.what;
-    }
-}
-
 // Qt's own dialog asks the type and icon of every file it lists, on the UI
 // thread, and left to itself Qt looks into a regular file whose name does
 // not settle its type: one without an extension, or with an extension that
@@ -213,5 +225,7 @@ TEST(FileDialog, ListsAFolderWithoutOpeningItsFiles)
     EXPECT_TRUE(listed);
     EXPECT_EQ(watch.opened(), std::vector<std::string>()) << "files that the dialog opened";
 }
+
+#endif  // __linux__
 
 }  // namespace
