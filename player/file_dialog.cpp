@@ -60,10 +60,12 @@ private:
 // settings and writes them back when it closes. The player keeps no state
 // between runs and writes no files, so settings files are looked for below
 // the program file itself, where no folder can ever be made: there is nothing
-// to read there, and saving fails without a trace. (Where the native format
-// is the Windows registry, the path does not apply.)
+// to read there, and saving fails without a trace. Where the native format
+// is the Windows registry, which no path moves, the settings are made INI
+// files, so that they go nowhere too.
 void keepNoSettings()
 {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
     const QString nowhere = QCoreApplication::applicationFilePath() + QStringLiteral("/settings");
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
