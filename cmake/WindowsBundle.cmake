@@ -19,10 +19,17 @@ set(velbo_qwindows ${VELBO_WINDOWS_QT}/plugins/platforms/qwindows.dll)
 
 install(TARGETS velbo RUNTIME DESTINATION .)
 install(FILES ${velbo_qwindows} DESTINATION platforms)
+# A cross build reads imports with mingw's objdump; MSVC's build with dumpbin,
+# CMake's default there.
+set(velbo_read_imports "")
+if(MINGW)
+  set(velbo_read_imports "
+    set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
+    set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
+    set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND [[${CMAKE_OBJDUMP}]])")
+endif()
 install(CODE "
-  set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
-  set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
-  set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND [[${CMAKE_OBJDUMP}]])
+  ${velbo_read_imports}
   file(GET_RUNTIME_DEPENDENCIES
     EXECUTABLES [[$<TARGET_FILE:velbo>]]
     MODULES [[${velbo_qwindows}]]
@@ -33,10 +40,12 @@ install(CODE "
   foreach(dll IN LISTS dlls)
     file(INSTALL \${dll} DESTINATION \${root} FOLLOW_SYMLINK_CHAIN)
   endforeach()
-  file(GLOB_RECURSE shipped \${root}/*.exe \${root}/*.dll)
-  foreach(file IN LISTS shipped)
-    execute_process(COMMAND [[${CMAKE_STRIP}]] --strip-unneeded \${file} COMMAND_ERROR_IS_FATAL ANY)
-  endforeach()
+  if(NOT [[${CMAKE_STRIP}]] STREQUAL \"\")
+    file(GLOB_RECURSE shipped \${root}/*.exe \${root}/*.dll)
+    foreach(file IN LISTS shipped)
+      execute_process(COMMAND [[${CMAKE_STRIP}]] --strip-unneeded \${file} COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()
 ")
 
 # dist/velbo-<version>-windows-x64.zip, one folder inside.
