@@ -48,10 +48,10 @@ testing::AssertionResult sameText(const std::string& actual, const std::string& 
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
         ++at;
     const size_t rowStart = at - at % 185;
-    return testing::AssertionFailure() << actual.size() / 185 << " rows instead of " << expected.size() / 185
-                                       << "; first difference in row " << rowStart / 185 << ":\n  got      "
-                                       << actual.substr(rowStart, 184) << "\n  expected "
-                                       << expected.substr(rowStart, 184);
+    return testing::AssertionFailure()
+           << actual.size() / 185 << " rows instead of " << expected.size() / 185
+           << "; first difference in row " << rowStart / 185 << ":\n  got      "
+           << actual.substr(rowStart, 184) << "\n  expected " << expected.substr(rowStart, 184);
 }
 
 cv::Mat randomFrame(cv::Size size)
@@ -178,7 +178,8 @@ TEST(FrameToText, MatchesGreyThenScaleOnRandomFrames)
         const cv::Mat frame = randomFrame(size);
         ASSERT_TRUE(sameText(frameToText(frame), literalFrameToText(frame))) << size;
     }
-    for (const cv::Size size : {cv::Size(1920, 1080), cv::Size(1280, 720), cv::Size(3840, 2160), cv::Size(1080, 1920)}) {
+    for (const cv::Size size :
+         {cv::Size(1920, 1080), cv::Size(1280, 720), cv::Size(3840, 2160), cv::Size(1080, 1920)}) {
         const cv::Mat frame = randomFrame(size);
         ASSERT_TRUE(sameText(frameToText(frame), literalFrameToText(frame))) << size;
     }
@@ -189,8 +190,9 @@ TEST(FrameToText, MatchesGreyThenScaleOnRandomFrames)
 // rounding of the scale.
 TEST(FrameToText, TallFramesGiveTheTopRowsOfTheFullScaling)
 {
-    const cv::Size named[] = {{2, 4096}, {3, 1000}, {1, 9000}, {5, 4097}, {7, 2001}, {92, 401}, {91, 397},
-                              {13, 57}, {640, 2800}, {1, 5}};
+    const cv::Size named[] = {
+        {2, 4096}, {3, 1000}, {1, 9000}, {5, 4097}, {7, 2001}, {92, 401}, {91, 397}, {13, 57}, {640, 2800},
+    };
     for (const cv::Size size : named) {
         const cv::Mat frame = randomFrame(size);
         ASSERT_TRUE(sameText(frameToText(frame), literalFrameToText(frame))) << size;

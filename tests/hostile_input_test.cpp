@@ -344,6 +344,35 @@ const HostileCase kHostileCases[] = {
      0, "a frame more than 92 times wider than high gives an empty text frame"},
     {"uhd_3840x2160", [] { return h264Clip("uhd.mp4", "3840x2160", 4); }, Outcome::Plays, 3, 3,
      "当前读取进度：50%", 51, "a 3840 x 2160 frame gives 51 rows"},
+    // Frames far taller than wide: 188,416 rows in full for 2 x 4096, 35 MB of
+    // text per frame; only the top 400 rows are kept.
+    {"tall_h264_mp4", [] { return h264Clip("tall.mp4", "2x4096", 24); }, Outcome::Plays, 23, 23,
+     "当前读取进度：91%", 400, "2 x 4096 H.264 in MP4: the top 400 rows"},
+    {"tall_vp9_webm",
+     [] {
+         return ffmpeg("tall.webm", "-f lavfi -i testsrc=size=2x4096:rate=24 -frames:v 24 -c:v libvpx-vp9 "
+                                    "-deadline realtime -cpu-used 8 -pix_fmt yuv420p -threads 1");
+     },
+     Outcome::Plays, 23, 23, nullptr, 400, "2 x 4096 VP9 in WebM: the top 400 rows"},
+    {"tall_mpeg4_avi",
+     [] {
+         return ffmpeg("tall.avi", "-f lavfi -i testsrc=size=2x4096:rate=24 -frames:v 24 "
+                                   "-c:v mpeg4 -pix_fmt yuv420p -threads 1");
+     },
+     Outcome::Plays, 23, 23, "当前读取进度：91%", 400, "2 x 4096 MPEG-4 in AVI: the top 400 rows"},
+    {"tall_odd_ffv1_mkv",
+     [] {
+         return ffmpeg("tall.mkv", "-f lavfi -i testsrc=size=3x4097:rate=24 -frames:v 24 "
+                                   "-c:v ffv1 -pix_fmt gray -threads 1");
+     },
+     Outcome::Plays, 23, 23, nullptr, 400, "3 x 4097 grey FFV1 in Matroska: the top 400 rows"},
+    {"sliver_1x200000_ffv1_mkv",
+     [] {
+         return ffmpeg("sliver.mkv", "-f lavfi -i testsrc=size=1x200000:rate=24 -frames:v 4 "
+                                     "-c:v ffv1 -pix_fmt gray -threads 1");
+     },
+     Outcome::Plays, 3, 3, nullptr, 400,
+     "1 x 200,000 pixels, 18.4 million rows (3.4 GB of text) in full: the top 400 rows"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kHostileCases),
