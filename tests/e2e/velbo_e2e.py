@@ -72,13 +72,13 @@ def ffmpeg(path, source, frames, size="640x360"):
     return path
 
 
-def alternating_clip(path, frames):
+def alternating_clip(path, frames, size="640x360"):
     """A clip whose frames 1-3 are black, 4-6 white, 7-9 black, ...: the
     player keeps frames 1, 4, 7, ... (frame 0 is only a probe), so its text
     frames alternate between all spaces and all '('."""
     colour = "if(mod(floor((N-1)/3),2),255,0)"
     return ffmpeg(path, f"color=black:s=16x16:r=24,format=yuv420p,"
-                        f"geq=lum='{colour}':cb=128:cr=128", frames)
+                        f"geq=lum='{colour}':cb=128:cr=128", frames, size)
 
 
 class Session:
@@ -397,6 +397,31 @@ def close_during_playback(velbo, work):
         s.wait_exit("closing the window during playback")
 
 
+def tall_clip_close_during_loading(velbo, work):
+    # 2 x 4096 pixels: text frames cut to their top 400 rows.
+    clip = alternating_clip(os.path.join(work, "tall-long.mp4"), 6000, "2x4096")
+    with Session(velbo) as s:
+        window = s.wait_window(TITLE)
+        s.wait_dialog()
+        s.choose(clip)
+        s.wait_loading(window)
+        s.close_window(window)
+        s.wait_exit("closing the window while a tall clip loads")
+
+
+def tall_clip_plays_then_closes(velbo, work):
+    clip = alternating_clip(os.path.join(work, "tall-short.mp4"), 60, "2x4096")
+    with Session(velbo) as s:
+        window = s.wait_window(TITLE)
+        s.wait_dialog()
+        s.choose(clip)
+        s.wait_playing(window)
+        wait_until("a dark text frame after the bright one", lambda: s.brightness(window) < DARK, 30)
+        s.wait_playing(window, 30)
+        s.close_window(window)
+        s.wait_exit("closing the window while a tall clip plays")
+
+
 def path_with_cjk_and_spaces(velbo, work):
     clip = alternating_clip(os.path.join(work, "视频 测试", "片 段.mp4"), 60)
     with Session(velbo) as s:
@@ -417,6 +442,8 @@ CASES = {
     "close_during_loading": close_during_loading,
     "close_during_playback": close_during_playback,
     "path_with_cjk_and_spaces": path_with_cjk_and_spaces,
+    "tall_clip_close_during_loading": tall_clip_close_during_loading,
+    "tall_clip_plays_then_closes": tall_clip_plays_then_closes,
 }
 
 
