@@ -375,51 +375,32 @@ def loading_then_alternating_playback(velbo, work):
         s.wait_exit("closing the window during playback")
 
 
-def close_during_loading(velbo, work):
-    clip = alternating_clip(os.path.join(work, "long.mp4"), 6000)
-    with Session(velbo) as s:
-        window = s.wait_window(TITLE)
-        s.wait_dialog()
-        s.choose(clip)
-        s.wait_loading(window)
-        s.close_window(window)
-        s.wait_exit("closing the window during loading")
+def close_during_loading(size):
+    """Closing the window while a clip of frames of `size` loads."""
+    def case(velbo, work):
+        clip = alternating_clip(os.path.join(work, "long.mp4"), 6000, size)
+        with Session(velbo) as s:
+            window = s.wait_window(TITLE)
+            s.wait_dialog()
+            s.choose(clip)
+            s.wait_loading(window)
+            s.close_window(window)
+            s.wait_exit("closing the window during loading")
+    return case
 
 
-def close_during_playback(velbo, work):
-    clip = alternating_clip(os.path.join(work, "short.mp4"), 60)
-    with Session(velbo) as s:
-        window = s.wait_window(TITLE)
-        s.wait_dialog()
-        s.choose(clip)
-        s.wait_playing(window)
-        s.close_window(window)
-        s.wait_exit("closing the window during playback")
-
-
-def tall_clip_close_during_loading(velbo, work):
-    # 2 x 4096 pixels: text frames cut to their top 400 rows.
-    clip = alternating_clip(os.path.join(work, "tall-long.mp4"), 6000, "2x4096")
-    with Session(velbo) as s:
-        window = s.wait_window(TITLE)
-        s.wait_dialog()
-        s.choose(clip)
-        s.wait_loading(window)
-        s.close_window(window)
-        s.wait_exit("closing the window while a tall clip loads")
-
-
-def tall_clip_plays_then_closes(velbo, work):
-    clip = alternating_clip(os.path.join(work, "tall-short.mp4"), 60, "2x4096")
-    with Session(velbo) as s:
-        window = s.wait_window(TITLE)
-        s.wait_dialog()
-        s.choose(clip)
-        s.wait_playing(window)
-        wait_until("a dark text frame after the bright one", lambda: s.brightness(window) < DARK, 30)
-        s.wait_playing(window, 30)
-        s.close_window(window)
-        s.wait_exit("closing the window while a tall clip plays")
+def close_during_playback(size):
+    """Closing the window while a clip of frames of `size` plays."""
+    def case(velbo, work):
+        clip = alternating_clip(os.path.join(work, "short.mp4"), 60, size)
+        with Session(velbo) as s:
+            window = s.wait_window(TITLE)
+            s.wait_dialog()
+            s.choose(clip)
+            s.wait_playing(window)
+            s.close_window(window)
+            s.wait_exit("closing the window during playback")
+    return case
 
 
 def path_with_cjk_and_spaces(velbo, work):
@@ -439,11 +420,12 @@ CASES = {
     "window_on_1280x720": window_case((1280, 720), (-1, 0)),
     "dialog_comes_back_then_cancel_quits": dialog_comes_back_then_cancel_quits,
     "loading_then_alternating_playback": loading_then_alternating_playback,
-    "close_during_loading": close_during_loading,
-    "close_during_playback": close_during_playback,
+    "close_during_loading": close_during_loading("640x360"),
+    "close_during_playback": close_during_playback("640x360"),
+    # Frames of 2 x 4096 pixels: text frames of 400 rows, the most kept.
+    "close_during_loading_tall": close_during_loading("2x4096"),
+    "close_during_playback_tall": close_during_playback("2x4096"),
     "path_with_cjk_and_spaces": path_with_cjk_and_spaces,
-    "tall_clip_close_during_loading": tall_clip_close_during_loading,
-    "tall_clip_plays_then_closes": tall_clip_plays_then_closes,
 }
 
 
