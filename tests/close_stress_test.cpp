@@ -315,7 +315,7 @@ TEST(CloseAtAnyMoment, WorkerEndsPromptlyAndNoUiActionRunsAfterTheLoop)
 }
 
 // Frames of 2 x 4096 pixels: text frames of the most rows kept, 400.
-TEST(CloseAtAnyMoment, SoWithFramesFarTallerThanWide)
+TEST(CloseAtAnyMoment, AlsoWithFramesFarTallerThanWide)
 {
     closeAtRandomMoments(flatClip("close-stress-tall.avi", {2, 4096}), 4096);
 }

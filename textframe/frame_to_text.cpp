@@ -18,11 +18,12 @@ constexpr int kFirstRampCode = 32;
 constexpr int kMaxRows = 400;
 
 // The first `rows` rows of `frame` scaled by nearest neighbour to 92 cells
-// across and `fullRows` down, made without the rows below them. OpenCV 4
+// across and `fullRows` down, made without the rows below them. OpenCV 4.6
 // takes output row y from source row floor(y * (1 / (fullRows / height))),
 // the last row at most; the same expression in the same double precision
-// picks the same rows. Those rows, one above the other, then only need
-// scaling across, by the same factor as the whole picture.
+// picks the same rows (height / fullRows, rounded once instead of twice,
+// picks other rows now and then). Those rows, one above the other, then only
+// need scaling across, by the same factor as the whole picture.
 cv::Mat topCells(const cv::Mat& frame, long long fullRows, int rows)
 {
     const double sourceRowsPerRow = 1. / (static_cast<double>(fullRows) / frame.rows);
