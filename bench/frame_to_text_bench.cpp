@@ -17,7 +17,13 @@ void frameToTextAt(benchmark::State& state)
         benchmark::DoNotOptimize(frameToText(frame));
 }
 
-BENCHMARK(frameToTextAt)->Args({1920, 1080})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
+// The last two are far taller than wide: only their top 400 rows are made.
+BENCHMARK(frameToTextAt)
+    ->Args({1920, 1080})
+    ->Args({1280, 720})
+    ->Args({2, 4096})
+    ->Args({1, 200000})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
-// velbo-bench FILE [--play N]: runs the real player window on the current Qt
-// platform, answers its file dialog with FILE, lets it load FILE and play N
-// text frames (16 unless told), closes the window, and prints one line of
+// velbo-bench FILE [--play N | --close-at-read N]: runs the real player
+// window on the current Qt platform, answers its file dialog with FILE, lets
+// it load FILE and play N text frames (16 unless told), or closes it while it
+// loads, when the Nth progress message shows; then prints one line of
 // key=value figures:
 //   load_seconds           file chosen -> first text frame shown
 //   loaded_seconds         file chosen -> last progress message shown
@@ -11,8 +12,11 @@
 //   last_progress          the percentage of the last progress message
 //   play_interval_mean_ms  mean time between two text frames shown
 //   play_interval_max_ms   longest time between two text frames shown
+//   close_ms               window closed -> worker ended and event loop left
 //   peak_rss_kib           the process's peak resident memory
-// Exits 1, with a message on stderr, when the file did not load and play.
+// With --close-at-read only reads, last_progress, close_ms and peak_rss_kib.
+// Exits 1, with a message on stderr, when the file did not load and play (or
+// was not still loading at the Nth read).
 
 #include <algorithm>
 #include <chrono>
@@ -51,6 +55,8 @@ struct Figures {
     int textFrames = 0;
     std::string lastProgress = "none";
     std::vector<double> intervalsMs;
+    Clock::time_point closedAt;
+    bool closedAsPlanned = false;
 };
 
 // Processor time used so far by all threads of the process, in seconds.
@@ -86,7 +92,7 @@ void discardMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 int usage()
 {
-    std::fprintf(stderr, "usage: velbo-bench FILE [--play N]\n");
+    std::fprintf(stderr, "usage: velbo-bench FILE [--play N | --close-at-read N]\n");
     return 2;
 }
 
@@ -103,10 +109,17 @@ int main(int argc, char* argv[])
         return usage();
     const QString file = args.at(1);
     int playFrames = kDefaultPlayFrames;
+    int closeAtRead = 0;  // 0: play
     if (args.size() == 4) {
         bool ok = false;
-        playFrames = args.at(3).toInt(&ok);
-        if (args.at(2) != QStringLiteral("--play") || !ok || playFrames < 1)
+        const int count = args.at(3).toInt(&ok);
+        if (!ok || count < 1)
+            return usage();
+        if (args.at(2) == QStringLiteral("--play"))
+            playFrames = count;
+        else if (args.at(2) == QStringLiteral("--close-at-read"))
+            closeAtRead = count;
+        else
             return usage();
     }
 
@@ -119,13 +132,25 @@ int main(int argc, char* argv[])
         f.chosenCpu = cpuSeconds();
         return f.dialogs == 1 ? file : QString();
     });
-    cvideo.setShownObserver([&f, &cvideo, playFrames](const std::string& text) {
+    const auto closeAsPlanned = [&f, &cvideo] {
+        f.closedAsPlanned = true;
+        f.closedAt = Clock::now();
+        cvideo.close();
+    };
+    cvideo.setShownObserver([&f, &cvideo, playFrames, closeAtRead, &closeAsPlanned](const std::string& text) {
         const Clock::time_point now = Clock::now();
         if (text.rfind(kProgressPrefix, 0) == 0) {
             ++f.reads;
             f.lastProgressAt = now;
             f.lastProgress = text.substr(kProgressPrefix.size());
             f.lastProgress.pop_back();  // the "%"
+            if (f.reads == closeAtRead)
+                closeAsPlanned();
+            return;
+        }
+        if (closeAtRead > 0) {
+            // Loading ended before the planned read.
+            cvideo.close();
             return;
         }
         if (++f.textFrames == 1) {
@@ -136,17 +161,24 @@ int main(int argc, char* argv[])
         }
         f.previousFrameAt = now;
         if (f.textFrames == playFrames)
-            cvideo.close();
+            closeAsPlanned();
     });
     // A file that opens but never plays (no frames) would keep the window
     // open for good.
     QTimer::singleShot(std::chrono::seconds(kGiveUpAfterSeconds), &cvideo, [&cvideo] { cvideo.close(); });
     cvideo.run();
+    const double closeMs = std::chrono::duration<double, std::milli>(Clock::now() - f.closedAt).count();
 
-    if (f.textFrames < playFrames) {
-        std::fprintf(stderr, "velbo-bench: %s did not load and play %d text frames (%d shown)\n",
-                     file.toLocal8Bit().constData(), playFrames, f.textFrames);
+    if (!f.closedAsPlanned) {
+        std::fprintf(stderr, "velbo-bench: %s did not %s (%d reads, %d text frames shown)\n",
+                     file.toLocal8Bit().constData(),
+                     closeAtRead > 0 ? "load long enough" : "load and play", f.reads, f.textFrames);
         return 1;
+    }
+    if (closeAtRead > 0) {
+        std::printf("reads=%d last_progress=%s close_ms=%.1f peak_rss_kib=%ld\n", f.reads, f.lastProgress.c_str(),
+                    closeMs, peakRssKib());
+        return 0;
     }
     double mean = 0;
     double max = 0;
@@ -157,9 +189,9 @@ int main(int argc, char* argv[])
     if (!f.intervalsMs.empty())
         mean /= static_cast<double>(f.intervalsMs.size());
     std::printf("load_seconds=%.3f loaded_seconds=%.3f load_cpu_seconds=%.3f reads=%d text_frames=%d last_progress=%s "
-                "play_interval_mean_ms=%.1f play_interval_max_ms=%.1f peak_rss_kib=%ld\n",
+                "play_interval_mean_ms=%.1f play_interval_max_ms=%.1f close_ms=%.1f peak_rss_kib=%ld\n",
                 secondsBetween(f.chosen, f.firstFrameAt), secondsBetween(f.chosen, f.lastProgressAt),
                 f.firstFrameCpu - f.chosenCpu, f.reads,
-                f.textFrames, f.lastProgress.c_str(), mean, max, peakRssKib());
+                f.textFrames, f.lastProgress.c_str(), mean, max, closeMs, peakRssKib());
     return 0;
 }

@@ -268,21 +268,12 @@ Outcome runOnce(const std::string& clip, const Plan& plan)
     return outcome;
 }
 
-TEST(CloseAtAnyMoment, WorkerEndsPromptlyAndNoUiActionRunsAfterTheLoop)
+// Closes the window on `clip` at `kRuns` moments drawn from `seed`, checking
+// every run.
+void closeAtRandomMoments(const std::string& clip, unsigned seed)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(discardMessage);
-    silenceVideoLibraries();
-    const std::string clip = writeClip("close-stress.avi", kClipFrames, {64, 48}, [](int i) {
-        return flatFrame({64, 48}, static_cast<unsigned char>(i * 20));
-    });
-    int argc = 1;
-    char name[] = "close_stress_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-
-    std::mt19937 random(20261215);
+    std::mt19937 random(seed);
     std::vector<Outcome> outcomes;
     std::string output;
     {
@@ -309,6 +300,25 @@ TEST(CloseAtAnyMoment, WorkerEndsPromptlyAndNoUiActionRunsAfterTheLoop)
     EXPECT_EQ(output, "") << "the program must print nothing";
     for (int moment = 0; moment < kMoments; ++moment)
         EXPECT_GE(drawn[moment], kRuns / kMoments / 2) << describe(static_cast<Moment>(moment));
+}
+
+// The clip's frames are flat, frame i at grey level i * 20, so that every
+// text frame differs from the one before.
+std::string flatClip(const std::string& name, cv::Size size)
+{
+    return writeClip(name, kClipFrames, size,
+                     [size](int i) { return flatFrame(size, static_cast<unsigned char>(i * 20)); });
+}
+
+TEST(CloseAtAnyMoment, WorkerEndsPromptlyAndNoUiActionRunsAfterTheLoop)
+{
+    closeAtRandomMoments(flatClip("close-stress.avi", {64, 48}), 20261215);
+}
+
+// Frames of 2 x 4096 pixels: text frames of the most rows kept, 400.
+TEST(CloseAtAnyMoment, AlsoWithFramesFarTallerThanWide)
+{
+    closeAtRandomMoments(flatClip("close-stress-tall.avi", {2, 4096}), 4096);
 }
 
 } // namespace

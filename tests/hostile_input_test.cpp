@@ -61,12 +61,21 @@ std::string ffmpeg(const std::string& name, const std::string& arguments)
     return path;
 }
 
+// FFmpeg's moving test pattern of `size`, `frames` frames at 24 a second,
+// encoded with `codec` (the encoder and its options).
+std::string testPattern(const std::string& name, const std::string& size, int frames,
+                        const std::string& codec)
+{
+    return ffmpeg(name, "-f lavfi -i testsrc=size=" + size + ":rate=24 -frames:v " + std::to_string(frames) +
+                            " " + codec);
+}
+
 // A moving test pattern of `frames` frames, H.264 at 24 frames a second.
 std::string h264Clip(const std::string& name, const std::string& size, int frames,
                      const std::string& extra = "")
 {
-    return ffmpeg(name, "-f lavfi -i testsrc=size=" + size + ":rate=24 -frames:v " + std::to_string(frames) +
-                            " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -threads 1 " + extra);
+    return testPattern(name, size, frames,
+                       "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -threads 1 " + extra);
 }
 
 // The first `fraction` of the clip `source`, as `name`.
@@ -344,6 +353,23 @@ const HostileCase kHostileCases[] = {
      0, "a frame more than 92 times wider than high gives an empty text frame"},
     {"uhd_3840x2160", [] { return h264Clip("uhd.mp4", "3840x2160", 4); }, Outcome::Plays, 3, 3,
      "当前读取进度：50%", 51, "a 3840 x 2160 frame gives 51 rows"},
+    // Frames far taller than wide: 188,416 rows in full for 2 x 4096, 35 MB of
+    // text per frame; only the top 400 rows are kept.
+    {"tall_h264_mp4", [] { return h264Clip("tall.mp4", "2x4096", 24); }, Outcome::Plays, 23, 23,
+     "当前读取进度：91%", 400, "2 x 4096 H.264 in MP4: the top 400 rows"},
+    {"tall_vp9_webm",
+     [] {
+         return testPattern("tall.webm", "2x4096", 24,
+                            "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -pix_fmt yuv420p -threads 1");
+     },
+     Outcome::Plays, 23, 23, nullptr, 400, "2 x 4096 VP9 in WebM: the top 400 rows"},
+    {"tall_mpeg4_avi", [] { return testPattern("tall.avi", "2x4096", 24, "-c:v mpeg4 -pix_fmt yuv420p"); },
+     Outcome::Plays, 23, 23, "当前读取进度：91%", 400, "2 x 4096 MPEG-4 in AVI: the top 400 rows"},
+    {"tall_odd_ffv1_mkv", [] { return testPattern("tall.mkv", "3x4097", 24, "-c:v ffv1 -pix_fmt gray"); },
+     Outcome::Plays, 23, 23, nullptr, 400, "3 x 4097 grey FFV1 in Matroska: the top 400 rows"},
+    {"sliver_1x200000_ffv1_mkv",
+     [] { return testPattern("sliver.mkv", "1x200000", 4, "-c:v ffv1 -pix_fmt gray"); }, Outcome::Plays, 3, 3,
+     nullptr, 400, "1 x 200,000 pixels, 18.4 million rows (3.4 GB of text) in full: the top 400 rows"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kHostileCases),

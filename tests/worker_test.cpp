@@ -26,9 +26,13 @@ std::string uniformText(char ch, int rows)
 
 // Frame i is flat at the middle of ramp level i mod 9, so its text frame is
 // all one character, 32 + i mod 9, even after lossy compression.
+unsigned char levelGrey(int i)
+{
+    return static_cast<unsigned char>(15 + 30 * (i % 9));
+}
 cv::Mat levelFrame(int i)
 {
-    return flatFrame({64, 48}, static_cast<unsigned char>(15 + 30 * (i % 9)));
+    return flatFrame({64, 48}, levelGrey(i));
 }
 char levelCharacter(int i)
 {
@@ -65,6 +69,27 @@ TEST(WorkerOnRealClip, SamplesEveryThirdFrameAfterTheProbeAndLoopsThem)
     for (size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(frames[i], uniformText(levelCharacter(sampled[i % 7]), 69)) << "text frame " << i;
     EXPECT_FALSE(display.quitRequested);
+}
+
+TEST(WorkerOnRealClip, FramesFarTallerThanWideKeepTheTop400RowsOfText)
+{
+    // 2 x 4096 pixels: 188,416 rows in full, 35 MB of text per frame.
+    const std::string clip = writeClip("levels-tall.avi", 20, {2, 4096}, [](int i) {
+        return flatFrame({2, 4096}, levelGrey(i));
+    });
+    OpenCvVideoSource source;
+    ScriptedDisplay display;
+    display.answers = {clip};
+    display.closeWhen = [](const ScriptedDisplay& d) { return d.textFrames().size() == 7; };
+
+    runWorker(display, source);
+
+    EXPECT_EQ(display.progressMessages().size(), 19u);
+    const int sampled[] = {1, 4, 7, 10, 13, 16, 19};
+    const std::vector<std::string> frames = display.textFrames();
+    ASSERT_EQ(frames.size(), 7u);
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i], uniformText(levelCharacter(sampled[i]), 400)) << "text frame " << i;
 }
 
 TEST(WorkerOnRealClip, FileThatIsNotAVideoBringsTheDialogBack)

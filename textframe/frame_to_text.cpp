@@ -1,5 +1,7 @@
 #include "textframe/frame_to_text.h"
 
+#include <algorithm>
+
 #include <opencv2/imgproc.hpp>
 
 namespace {
@@ -8,6 +10,32 @@ constexpr int kCellsAcross = 92;
 constexpr int kCopiesPerCell = 2;
 constexpr int kGreyLevelsPerCharacter = 30;
 constexpr int kFirstRampCode = 32;
+// A frame far taller than wide (2 x 4096 would give 188,416 rows, 35 MB of
+// text) keeps only its top rows. The window shows about 48 rows at 8 points;
+// 400 leaves room for any screen and font while 2001 such text frames stay
+// under 150 MB. Nothing a camera or a screen recorder makes comes near it
+// (a portrait 1080 x 1920 frame gives 163 rows).
+constexpr int kMaxRows = 400;
+
+// The first `rows` rows of `frame` scaled by nearest neighbour to 92 cells
+// across and `fullRows` down, made without the rows below them. OpenCV 4.6
+// takes output row y from source row floor(y * (1 / (fullRows / height))),
+// the last row at most; the same expression in the same double precision
+// picks the same rows (height / fullRows, rounded once instead of twice,
+// picks other rows now and then). Those rows, one above the other, then only
+// need scaling across, by the same factor as the whole picture.
+cv::Mat topCells(const cv::Mat& frame, long long fullRows, int rows)
+{
+    const double sourceRowsPerRow = 1. / (static_cast<double>(fullRows) / frame.rows);
+    cv::Mat picked(rows, frame.cols, frame.type());
+    for (int y = 0; y < rows; ++y) {
+        const int source = std::min(cvFloor(y * sourceRowsPerRow), frame.rows - 1);
+        frame.row(source).copyTo(picked.row(y));
+    }
+    cv::Mat cells;
+    cv::resize(picked, cells, cv::Size(kCellsAcross, rows), 0, 0, cv::INTER_NEAREST);
+    return cells;
+}
 
 }  // namespace
 
@@ -20,16 +48,20 @@ std::string frameToText(const cv::Mat& frame)
 {
     if (frame.empty())
         return {};
-    const int rows = static_cast<int>(static_cast<long long>(kCellsAcross) * frame.rows / frame.cols);
-    if (rows == 0)
+    const long long fullRows = static_cast<long long>(kCellsAcross) * frame.rows / frame.cols;
+    if (fullRows == 0)
         return {};
+    const int rows = static_cast<int>(std::min<long long>(fullRows, kMaxRows));
 
     // Nearest-neighbour scaling picks the same source pixel for a colour frame
     // as for its grey version, and greying is per pixel, so shrinking first and
     // greying only the 92 x rows picked pixels gives the same cells for a
     // fraction of the work.
     cv::Mat cells;
-    cv::resize(frame, cells, cv::Size(kCellsAcross, rows), 0, 0, cv::INTER_NEAREST);
+    if (rows == fullRows)
+        cv::resize(frame, cells, cv::Size(kCellsAcross, rows), 0, 0, cv::INTER_NEAREST);
+    else
+        cells = topCells(frame, fullRows, rows);
     cv::Mat grey;
     cv::cvtColor(cells, grey, cv::COLOR_BGR2GRAY);
 

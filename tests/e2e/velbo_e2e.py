@@ -121,13 +121,13 @@ class BlockingFiles:
             fcntl.fcntl(fd, fcntl.F_SETLEASE, fcntl.F_UNLCK)
 
 
-def alternating_clip(path, frames):
+def alternating_clip(path, frames, size="640x360"):
     """A clip whose frames 1-3 are black, 4-6 white, 7-9 black, ...: the
     player keeps frames 1, 4, 7, ... (frame 0 is only a probe), so its text
     frames alternate between all spaces and all '('."""
     colour = "if(mod(floor((N-1)/3),2),255,0)"
     return ffmpeg(path, f"color=black:s=16x16:r=24,format=yuv420p,"
-                        f"geq=lum='{colour}':cb=128:cr=128", frames)
+                        f"geq=lum='{colour}':cb=128:cr=128", frames, size)
 
 
 class Session:
@@ -490,26 +490,32 @@ def loading_then_alternating_playback(velbo, work):
         s.wait_exit("closing the window during playback")
 
 
-def close_during_loading(velbo, work):
-    clip = alternating_clip(os.path.join(work, "long.mp4"), 6000)
-    with Session(velbo) as s:
-        window = s.wait_window(TITLE)
-        s.wait_dialog()
-        s.choose(clip)
-        s.wait_loading(window)
-        s.close_window(window)
-        s.wait_exit("closing the window during loading")
+def close_during_loading(size):
+    """Closing the window while a clip of frames of `size` loads."""
+    def case(velbo, work):
+        clip = alternating_clip(os.path.join(work, "long.mp4"), 6000, size)
+        with Session(velbo) as s:
+            window = s.wait_window(TITLE)
+            s.wait_dialog()
+            s.choose(clip)
+            s.wait_loading(window)
+            s.close_window(window)
+            s.wait_exit("closing the window during loading")
+    return case
 
 
-def close_during_playback(velbo, work):
-    clip = alternating_clip(os.path.join(work, "short.mp4"), 60)
-    with Session(velbo) as s:
-        window = s.wait_window(TITLE)
-        s.wait_dialog()
-        s.choose(clip)
-        s.wait_playing(window)
-        s.close_window(window)
-        s.wait_exit("closing the window during playback")
+def close_during_playback(size):
+    """Closing the window while a clip of frames of `size` plays."""
+    def case(velbo, work):
+        clip = alternating_clip(os.path.join(work, "short.mp4"), 60, size)
+        with Session(velbo) as s:
+            window = s.wait_window(TITLE)
+            s.wait_dialog()
+            s.choose(clip)
+            s.wait_playing(window)
+            s.close_window(window)
+            s.wait_exit("closing the window during playback")
+    return case
 
 
 def path_with_cjk_and_spaces(velbo, work):
@@ -560,8 +566,11 @@ CASES = {
     "dialog_lists_without_opening": dialog_lists_without_opening(""),
     "dialog_lists_without_opening_gnome_theme": dialog_lists_without_opening("gnome"),
     "loading_then_alternating_playback": loading_then_alternating_playback,
-    "close_during_loading": close_during_loading,
-    "close_during_playback": close_during_playback,
+    "close_during_loading": close_during_loading("640x360"),
+    "close_during_playback": close_during_playback("640x360"),
+    # Frames of 2 x 4096 pixels: text frames of 400 rows, the most kept.
+    "close_during_loading_tall": close_during_loading("2x4096"),
+    "close_during_playback_tall": close_during_playback("2x4096"),
     "path_with_cjk_and_spaces": path_with_cjk_and_spaces,
     "no_display_says_why": no_display_says_why,
 }
