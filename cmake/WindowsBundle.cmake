@@ -17,6 +17,26 @@ list(APPEND velbo_dll_dirs ${libstdcxx_dir})
 
 set(velbo_qwindows ${VELBO_WINDOWS_QT}/plugins/platforms/qwindows.dll)
 
+# Reading the imports, CMake lower-cases the DLL names, as Windows compares
+# them; a Linux file system does not. So the DLLs are looked up through
+# lower-case links to them, and each installed under its real name.
+if(CMAKE_HOST_UNIX)
+  set(index ${CMAKE_BINARY_DIR}/dll-index)
+  file(REMOVE_RECURSE ${index})
+  file(MAKE_DIRECTORY ${index})
+  foreach(dir IN LISTS velbo_dll_dirs)
+    file(GLOB found ${dir}/*.dll)
+    foreach(dll IN LISTS found)
+      get_filename_component(name ${dll} NAME)
+      string(TOLOWER ${name} lower)
+      if(NOT EXISTS ${index}/${lower})
+        file(CREATE_LINK ${dll} ${index}/${lower} SYMBOLIC)
+      endif()
+    endforeach()
+  endforeach()
+  set(velbo_dll_dirs ${index})
+endif()
+
 install(TARGETS velbo RUNTIME DESTINATION .)
 install(FILES ${velbo_qwindows} DESTINATION platforms)
 # A cross build reads imports with mingw's objdump; MSVC's build with dumpbin,
@@ -38,7 +58,8 @@ install(CODE "
     UNRESOLVED_DEPENDENCIES_VAR windows_own)
   set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   foreach(dll IN LISTS dlls)
-    file(INSTALL \${dll} DESTINATION \${root} FOLLOW_SYMLINK_CHAIN)
+    file(REAL_PATH \${dll} dll)
+    file(INSTALL \${dll} DESTINATION \${root})
   endforeach()
   if(NOT [[${CMAKE_STRIP}]] STREQUAL \"\")
     file(GLOB_RECURSE shipped \${root}/*.exe \${root}/*.dll)

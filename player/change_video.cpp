@@ -62,6 +62,10 @@ ChangeVideo::ChangeVideo(PathChooser chooser)
         screen_height = screen->size().height();
     }
     setFixedSize(width, height);  // also forbids resizing
+    // Windows would still give the window a sizing border (that does
+    // nothing); a fixed-size window there has the thin border of a dialog.
+    // Other platforms ignore the hint.
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     move(centredOrigin(screen_width, screen_height));
     setWindowTitle(QStringLiteral("ZUX"));
 }

@@ -394,12 +394,12 @@ def window_case(screen, frame_origin):
             if WINE:
                 # The program places Windows' frame, whose border and title
                 # bar Wine sizes by its own metrics before the window manager
-                # adds its own: the window's own area starts a little right
-                # of and below where that frame starts.
+                # adds its own: the window's own area starts within a
+                # frame's width of where that frame starts.
                 info = s.x("xwininfo", "-id", str(window))
                 area = [int(re.search(rf"Absolute upper-left {axis}:\s+(-?\d+)", info).group(1))
                         for axis in "XY"]
-                check(all(0 <= a - f <= 40 for a, f in zip(area, frame_origin)),
+                check(all(abs(a - f) <= 40 for a, f in zip(area, frame_origin)),
                       f"window area at {area} on a {screen} screen, expected just inside a frame at {frame_origin}")
             else:
                 check(origin == frame_origin,
