@@ -11,18 +11,23 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#ifndef _WIN32 // for the named pipe, a POSIX case
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "player/opencv_video_source.h"
 #include "player/worker.h"
@@ -36,46 +41,91 @@ using Bytes = std::vector<char>;
 
 Bytes readBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fsPath(path), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string writeBytes(const std::string& name, const Bytes& bytes)
 {
     const std::string path = scratchPath(name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(fsPath(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
     return path;
 }
 
-// Makes `name` in the scratch folder with the ffmpeg command line tool.
-std::string ffmpeg(const std::string& name, const std::string& arguments)
+// ffmpeg's arguments for a moving test pattern of `frames` frames of `size`
+// at 24 frames a second, in `codec`.
+std::string testPattern(const std::string& size, int frames, const std::string& codec)
 {
+    return "-f lavfi -i testsrc=size=" + size + ":rate=24 -frames:v " + std::to_string(frames) + " -c:v " +
+           codec;
+}
+
+std::string h264(const std::string& size, int frames, const std::string& extra = "")
+{
+    return testPattern(size, frames, "libx264 -preset ultrafast -pix_fmt yuv420p -threads 1" + extra);
+}
+
+// The files made with the ffmpeg command line tool: each file's name and the
+// arguments that come before it. A test program that cannot run ffmpeg (the
+// Windows one, under Wine) prints this list with --list-fixtures, and the
+// host makes the files before the tests run.
+struct FfmpegFixture {
+    const char* name;
+    std::string arguments;
+};
+
+const FfmpegFixture kFfmpegFixtures[] = {
+    {"healthy.mp4", h264("160x120", 48)},
+    {"unreadable.mp4", h264("160x120", 6)},
+    {"tone.wav", "-f lavfi -i sine=frequency=440:duration=1"},
+    {"index-at-end.mp4", h264("160x120", 48)},
+    {"index-at-front.mp4", h264("160x120", 48, " -movflags +faststart")},
+    {"raw.h264", h264("160x120", 48)},
+    {"single.mp4", h264("160x120", 1)},
+    {"vp8-64x48.webm", testPattern("64x48", 4, "libvpx -threads 1")},
+    {"vp8-64x4000.webm", testPattern("64x4000", 4, "libvpx -threads 1")},
+    {"wide.mp4", h264("1000x10", 4)},
+    {"uhd.mp4", h264("3840x2160", 4)},
+    {"small.mp4", h264("64x48", 24)},
+    {"small.mkv", testPattern("64x48", 24, "mpeg4 -threads 1")},
+    {"small.ts", h264("64x48", 24)},
+    {"small.webm", testPattern("64x48", 24, "libvpx -threads 1")},
+    {"small-hevc.mp4", testPattern("64x48", 24,
+                                   "libx265 -preset ultrafast -x265-params log-level=none:pools=none "
+                                   "-pix_fmt yuv420p")},
+    {"tall.mp4", h264("2x4096", 24)},
+    {"tall.webm",
+     testPattern("2x4096", 24, "libvpx-vp9 -deadline realtime -cpu-used 8 -pix_fmt yuv420p -threads 1")},
+    {"tall.avi", testPattern("2x4096", 24, "mpeg4 -pix_fmt yuv420p")},
+    {"tall.mkv", testPattern("3x4097", 24, "ffv1 -pix_fmt gray")},
+    {"sliver.mkv", testPattern("1x200000", 4, "ffv1 -pix_fmt gray")},
+};
+
+// The fixture `name` from the table above, made now with ffmpeg, or, where
+// the host made the fixtures beforehand, found. Returns its path.
+std::string ffmpeg(const std::string& name)
+{
+    const auto fixture = std::find_if(std::begin(kFfmpegFixtures), std::end(kFfmpegFixtures),
+                                      [&](const FfmpegFixture& f) { return f.name == name; });
+    if (fixture == std::end(kFfmpegFixtures))
+        throw std::logic_error("no ffmpeg fixture " + name);
     const std::string path = scratchPath(name);
+#ifdef VELBO_FFMPEG_FIXTURES_MADE_BEFORE
+    if (!std::filesystem::is_regular_file(fsPath(path)))
+        throw std::runtime_error("missing " + path + ": the test make_ffmpeg_fixtures makes it");
+#else
+    // An earlier run may have left it without permissions, which keeps ffmpeg
+    // from overwriting it.
+    std::filesystem::remove(fsPath(path));
     const std::string command =
-        "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments + " '" + path + "'";
+        "ffmpeg -nostdin -hide_banner -loglevel error -y " + fixture->arguments + " '" + path + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("failed: " + command);
+#endif
     return path;
-}
-
-// FFmpeg's moving test pattern of `size`, `frames` frames at 24 a second,
-// encoded with `codec` (the encoder and its options).
-std::string testPattern(const std::string& name, const std::string& size, int frames,
-                        const std::string& codec)
-{
-    return ffmpeg(name, "-f lavfi -i testsrc=size=" + size + ":rate=24 -frames:v " + std::to_string(frames) +
-                            " " + codec);
-}
-
-// A moving test pattern of `frames` frames, H.264 at 24 frames a second.
-std::string h264Clip(const std::string& name, const std::string& size, int frames,
-                     const std::string& extra = "")
-{
-    return testPattern(name, size, frames,
-                       "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -threads 1 " + extra);
 }
 
 // The first `fraction` of the clip `source`, as `name`.
@@ -86,13 +136,13 @@ std::string cutShort(const std::string& source, const std::string& name, double 
     return writeBytes(name, bytes);
 }
 
-// A VP8 WebM of `size` whose first frame's own header claims another width
-// and height: the decoder's picture differs from the size the stream declares.
-std::string vp8WithFirstFrameClaiming(const std::string& name, const std::string& size, int width, int height)
+// A copy of the VP8 WebM `source` whose first frame's own header claims
+// another width and height: the decoder's picture differs from the size the
+// stream declares.
+std::string vp8WithFirstFrameClaiming(const std::string& name, const std::string& source, int width,
+                                      int height)
 {
-    Bytes bytes =
-        readBytes(ffmpeg("vp8-" + size + ".webm",
-                         "-f lavfi -i testsrc=size=" + size + ":rate=24 -frames:v 4 -c:v libvpx -threads 1"));
+    Bytes bytes = readBytes(ffmpeg(source));
     // A VP8 key frame starts with the code 9d 01 2a, then its width and
     // height, 16 bits little-endian each.
     const std::string keyFrameCode = "\x9d\x01\x2a";
@@ -184,12 +234,162 @@ Loaded load(const std::string& path)
 // What a case needs beyond its file.
 enum class Needs {
     Nothing,
-    NonRoot,    // root reads any file: skipped when run as root
-    PipeWriter, // a named pipe: a writer comes once the time bound has passed
+    // A file that cannot be read: skipped where it stays readable all the same
+    // (for root, and on Windows, where taking the permissions away only makes
+    // a file read-only).
+    NoReadPermission,
 };
 
 // Loading any file must end within this.
 constexpr std::chrono::seconds kTimeBound{10};
+
+struct HostileCase {
+    const char* name;
+    std::string (*make)(); // makes the file, returns its path
+    Outcome outcome;
+    int minFramesRead;        // progress messages shown, at least
+    int maxFramesRead;        // and at most
+    const char* lastProgress; // the last progress message, if it is known
+    int textRows;             // rows of the first text frame, -1 if any
+    const char* rule;
+    Needs needs = Needs::Nothing;
+    // Started with the file's path before loading, runs beside it until its
+    // result goes; none if null.
+    std::shared_ptr<void> (*companion)(const std::string& path) = nullptr;
+};
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const HostileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+template <class Case> std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+class HostileInput : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, LoadsAsExpected)
+{
+    const HostileCase c = GetParam();
+    const std::string path = c.make();
+    if (c.needs == Needs::NoReadPermission && std::ifstream(fsPath(path)).is_open())
+        GTEST_SKIP() << "this user reads the file all the same";
+    const std::shared_ptr<void> companion = c.companion != nullptr ? c.companion(path) : nullptr;
+    const Loaded loaded = load(path);
+
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(loaded.outcome, c.outcome);
+    EXPECT_GE(loaded.progress.size(), static_cast<size_t>(c.minFramesRead));
+    EXPECT_LE(loaded.progress.size(), static_cast<size_t>(c.maxFramesRead));
+    if (c.lastProgress != nullptr && !loaded.progress.empty()) {
+        EXPECT_EQ(loaded.progress.back(), c.lastProgress);
+    }
+    if (c.outcome == Outcome::Plays) {
+        const int rows = textFrameRows(loaded.firstTextFrame);
+        EXPECT_GE(rows, 0) << "malformed text frame";
+        if (c.textRows >= 0) {
+            EXPECT_EQ(rows, c.textRows);
+        }
+    }
+    EXPECT_EQ(loaded.output, "") << "the program must print nothing";
+    EXPECT_LT(loaded.took, kTimeBound);
+}
+
+// 48 frames of 160 x 120 (92 cells across, 69 rows): the healthy clip the
+// damaged ones are made from.
+std::string healthyMp4()
+{
+    return ffmpeg("healthy.mp4");
+}
+
+const HostileCase kHostileCases[] = {
+    {"healthy_clip", healthyMp4, Outcome::Plays, 47, 47, "当前读取进度：95%", 69,
+     "the undamaged clip: 47 frames after the probe, the last message at 46 of 48"},
+    {"zero_byte_file", [] { return writeBytes("empty.mp4", {}); }, Outcome::DialogAgain, 0, 0, nullptr, -1,
+     "an empty file does not open"},
+    {"text_file",
+     [] {
+         const std::string text = "Not a video.\nJust a few lines of text.\n";
+         return writeBytes("notes.txt", Bytes(text.begin(), text.end()));
+     },
+     Outcome::DialogAgain, 0, 0, nullptr, -1, "a text file does not open"},
+    {"directory",
+     [] {
+         const std::string path = scratchPath("a-folder.mp4");
+         std::filesystem::create_directories(fsPath(path));
+         return path;
+     },
+     Outcome::DialogAgain, 0, 0, nullptr, -1, "a folder does not open"},
+    {"unreadable_file",
+     [] {
+         const std::string path = ffmpeg("unreadable.mp4");
+         std::filesystem::permissions(fsPath(path), std::filesystem::perms::none);
+         return path;
+     },
+     Outcome::DialogAgain, 0, 0, nullptr, -1, "a file without read permission does not open",
+     Needs::NoReadPermission},
+    {"audio_only", [] { return ffmpeg("tone.wav"); }, Outcome::DialogAgain, 0, 0, nullptr, -1,
+     "a file without a video stream does not open"},
+    {"mp4_cut_before_index", [] { return cutShort(ffmpeg("index-at-end.mp4"), "cut-before-index.mp4", 0.8); },
+     Outcome::DialogAgain, 0, 0, nullptr, -1, "an MP4 whose index (at its end) is cut off does not open"},
+    {"mp4_cut_after_index", [] { return cutShort(ffmpeg("index-at-front.mp4"), "cut-after-index.mp4", 0.5); },
+     Outcome::Plays, 5, 40, nullptr, 69,
+     "an MP4 with its index in front, cut in half: opens and plays the frames that were there"},
+    {"raw_h264_stream", [] { return ffmpeg("raw.h264"); }, Outcome::Plays, 47, 47, "当前读取进度：0%", 69,
+     "a raw stream reports no frame total: the percentage stays 0 and loading goes on"},
+    {"single_frame", [] { return ffmpeg("single.mp4"); }, Outcome::StaysBlack, 0, 0, nullptr, -1,
+     "the probe takes the only frame: nothing to show"},
+    {"vp8_first_frame_narrower_than_stream",
+     [] { return vp8WithFirstFrameClaiming("vp8-narrower.webm", "vp8-64x48.webm", 26, 48); },
+     Outcome::StaysBlack, 0, 0, nullptr, -1,
+     "the video library throws when reading a frame narrower than the stream says: a failed probe"},
+    {"wider_than_92_to_1", [] { return ffmpeg("wide.mp4"); }, Outcome::Plays, 3, 3, nullptr, 0,
+     "a frame more than 92 times wider than high gives an empty text frame"},
+    {"uhd_3840x2160", [] { return ffmpeg("uhd.mp4"); }, Outcome::Plays, 3, 3, "当前读取进度：50%", 51,
+     "a 3840 x 2160 frame gives 51 rows"},
+    // Frames far taller than wide: 188,416 rows in full for 2 x 4096, 35 MB of
+    // text per frame; only the top 400 rows are kept.
+    {"tall_h264_mp4", [] { return ffmpeg("tall.mp4"); }, Outcome::Plays, 23, 23, "当前读取进度：91%", 400,
+     "2 x 4096 H.264 in MP4: the top 400 rows"},
+    {"tall_vp9_webm", [] { return ffmpeg("tall.webm"); }, Outcome::Plays, 23, 23, nullptr, 400,
+     "2 x 4096 VP9 in WebM: the top 400 rows"},
+    {"tall_mpeg4_avi", [] { return ffmpeg("tall.avi"); }, Outcome::Plays, 23, 23, "当前读取进度：91%", 400,
+     "2 x 4096 MPEG-4 in AVI: the top 400 rows"},
+    {"tall_odd_ffv1_mkv", [] { return ffmpeg("tall.mkv"); }, Outcome::Plays, 23, 23, nullptr, 400,
+     "3 x 4097 grey FFV1 in Matroska: the top 400 rows"},
+    {"sliver_1x200000_ffv1_mkv", [] { return ffmpeg("sliver.mkv"); }, Outcome::Plays, 3, 3, nullptr, 400,
+     "1 x 200,000 pixels, 18.4 million rows (3.4 GB of text) in full: the top 400 rows"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kHostileCases), caseName<HostileCase>);
+
+// OpenCV 4.6's FFmpeg reader sizes the picture buffer by the decoded frame but
+// copies out as many rows as the stream declares, so a frame shorter than its
+// stream is read past the buffer's end (a crash in the copy for 2 rows of
+// 4000). Nothing the caller can check beforehand. Where the OpenCV in use
+// converts the picture's own height (as later versions do) the case runs;
+// elsewhere it is kept disabled (run it with --gtest_also_run_disabled_tests).
+const HostileCase kOpenCvOverReadCases[] = {
+    {"vp8_first_frame_shorter_than_stream",
+     [] { return vp8WithFirstFrameClaiming("vp8-shorter.webm", "vp8-64x4000.webm", 64, 2); }, Outcome::Plays,
+     3, 3, "当前读取进度：50%", -1,
+     "a frame shorter than the stream says must not crash: the library hands out frames of the "
+     "stream's size, and they play"},
+};
+
+#ifdef VELBO_OPENCV_CONVERTS_PICTURE_HEIGHT
+INSTANTIATE_TEST_SUITE_P(OpenCvOverRead, HostileInput, testing::ValuesIn(kOpenCvOverReadCases),
+                         caseName<HostileCase>);
+#else
+INSTANTIATE_TEST_SUITE_P(DISABLED_OpenCvOverRead, HostileInput, testing::ValuesIn(kOpenCvOverReadCases),
+                         caseName<HostileCase>);
+#endif
+
+// Named pipes in the file system are POSIX's; Windows has none.
+#ifndef _WIN32
 
 // Opens the write end of a named pipe once `after` has passed, and closes it
 // again: a reader stuck in opening the pipe comes free, so that a hang shows
@@ -236,87 +436,7 @@ class PipeWriter {
     std::thread thread_; // last: starts once everything else is set
 };
 
-struct HostileCase {
-    const char* name;
-    std::string (*make)(); // makes the file, returns its path
-    Outcome outcome;
-    int minFramesRead;        // progress messages shown, at least
-    int maxFramesRead;        // and at most
-    const char* lastProgress; // the last progress message, if it is known
-    int textRows;             // rows of the first text frame, -1 if any
-    const char* rule;
-    Needs needs = Needs::Nothing;
-};
-
-// Test names and failure messages show the case by its name.
-void PrintTo(const HostileCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class HostileInput : public testing::TestWithParam<HostileCase> {};
-
-TEST_P(HostileInput, LoadsAsExpected)
-{
-    const HostileCase c = GetParam();
-    if (c.needs == Needs::NonRoot && ::geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
-    const std::string path = c.make();
-    std::optional<PipeWriter> writer;
-    if (c.needs == Needs::PipeWriter)
-        writer.emplace(path, kTimeBound + std::chrono::seconds(1));
-    const Loaded loaded = load(path);
-
-    SCOPED_TRACE(c.rule);
-    EXPECT_EQ(loaded.outcome, c.outcome);
-    EXPECT_GE(loaded.progress.size(), static_cast<size_t>(c.minFramesRead));
-    EXPECT_LE(loaded.progress.size(), static_cast<size_t>(c.maxFramesRead));
-    if (c.lastProgress != nullptr && !loaded.progress.empty()) {
-        EXPECT_EQ(loaded.progress.back(), c.lastProgress);
-    }
-    if (c.outcome == Outcome::Plays) {
-        const int rows = textFrameRows(loaded.firstTextFrame);
-        EXPECT_GE(rows, 0) << "malformed text frame";
-        if (c.textRows >= 0) {
-            EXPECT_EQ(rows, c.textRows);
-        }
-    }
-    EXPECT_EQ(loaded.output, "") << "the program must print nothing";
-    EXPECT_LT(loaded.took, kTimeBound);
-}
-
-// 48 frames of 160 x 120 (92 cells across, 69 rows): the healthy clip the
-// damaged ones are made from.
-std::string healthyMp4()
-{
-    return h264Clip("healthy.mp4", "160x120", 48);
-}
-
-const HostileCase kHostileCases[] = {
-    {"healthy_clip", healthyMp4, Outcome::Plays, 47, 47, "当前读取进度：95%", 69,
-     "the undamaged clip: 47 frames after the probe, the last message at 46 of 48"},
-    {"zero_byte_file", [] { return writeBytes("empty.mp4", {}); }, Outcome::DialogAgain, 0, 0, nullptr, -1,
-     "an empty file does not open"},
-    {"text_file",
-     [] {
-         const std::string text = "Not a video.\nJust a few lines of text.\n";
-         return writeBytes("notes.txt", Bytes(text.begin(), text.end()));
-     },
-     Outcome::DialogAgain, 0, 0, nullptr, -1, "a text file does not open"},
-    {"directory",
-     [] {
-         const std::string path = scratchPath("a-folder.mp4");
-         std::filesystem::create_directories(path);
-         return path;
-     },
-     Outcome::DialogAgain, 0, 0, nullptr, -1, "a folder does not open"},
-    {"unreadable_file",
-     [] {
-         const std::string path = h264Clip("unreadable.mp4", "160x120", 6);
-         std::filesystem::permissions(path, std::filesystem::perms::none);
-         return path;
-     },
-     Outcome::DialogAgain, 0, 0, nullptr, -1, "a file without read permission does not open", Needs::NonRoot},
+const HostileCase kNamedPipeCases[] = {
     {"named_pipe",
      [] {
          const std::string path = scratchPath("pipe.mp4");
@@ -327,67 +447,16 @@ const HostileCase kHostileCases[] = {
      },
      Outcome::DialogAgain, 0, 0, nullptr, -1,
      "a named pipe without a writer does not open (opening it would wait for a writer for ever)",
-     Needs::PipeWriter},
-    {"audio_only", [] { return ffmpeg("tone.wav", "-f lavfi -i sine=frequency=440:duration=1"); },
-     Outcome::DialogAgain, 0, 0, nullptr, -1, "a file without a video stream does not open"},
-    {"mp4_cut_before_index",
-     [] { return cutShort(h264Clip("index-at-end.mp4", "160x120", 48), "cut-before-index.mp4", 0.8); },
-     Outcome::DialogAgain, 0, 0, nullptr, -1, "an MP4 whose index (at its end) is cut off does not open"},
-    {"mp4_cut_after_index",
-     [] {
-         return cutShort(h264Clip("index-at-front.mp4", "160x120", 48, "-movflags +faststart"),
-                         "cut-after-index.mp4", 0.5);
-     },
-     Outcome::Plays, 5, 40, nullptr, 69,
-     "an MP4 with its index in front, cut in half: opens and plays the frames that were there"},
-    {"raw_h264_stream", [] { return h264Clip("raw.h264", "160x120", 48); }, Outcome::Plays, 47, 47,
-     "当前读取进度：0%", 69,
-     "a raw stream reports no frame total: the percentage stays 0 and loading goes on"},
-    {"single_frame", [] { return h264Clip("single.mp4", "160x120", 1); }, Outcome::StaysBlack, 0, 0, nullptr,
-     -1, "the probe takes the only frame: nothing to show"},
-    {"vp8_first_frame_narrower_than_stream",
-     [] { return vp8WithFirstFrameClaiming("vp8-narrower.webm", "64x48", 26, 48); }, Outcome::StaysBlack, 0,
-     0, nullptr, -1,
-     "the video library throws when reading a frame narrower than the stream says: a failed probe"},
-    {"wider_than_92_to_1", [] { return h264Clip("wide.mp4", "1000x10", 4); }, Outcome::Plays, 3, 3, nullptr,
-     0, "a frame more than 92 times wider than high gives an empty text frame"},
-    {"uhd_3840x2160", [] { return h264Clip("uhd.mp4", "3840x2160", 4); }, Outcome::Plays, 3, 3,
-     "当前读取进度：50%", 51, "a 3840 x 2160 frame gives 51 rows"},
-    // Frames far taller than wide: 188,416 rows in full for 2 x 4096, 35 MB of
-    // text per frame; only the top 400 rows are kept.
-    {"tall_h264_mp4", [] { return h264Clip("tall.mp4", "2x4096", 24); }, Outcome::Plays, 23, 23,
-     "当前读取进度：91%", 400, "2 x 4096 H.264 in MP4: the top 400 rows"},
-    {"tall_vp9_webm",
-     [] {
-         return testPattern("tall.webm", "2x4096", 24,
-                            "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -pix_fmt yuv420p -threads 1");
-     },
-     Outcome::Plays, 23, 23, nullptr, 400, "2 x 4096 VP9 in WebM: the top 400 rows"},
-    {"tall_mpeg4_avi", [] { return testPattern("tall.avi", "2x4096", 24, "-c:v mpeg4 -pix_fmt yuv420p"); },
-     Outcome::Plays, 23, 23, "当前读取进度：91%", 400, "2 x 4096 MPEG-4 in AVI: the top 400 rows"},
-    {"tall_odd_ffv1_mkv", [] { return testPattern("tall.mkv", "3x4097", 24, "-c:v ffv1 -pix_fmt gray"); },
-     Outcome::Plays, 23, 23, nullptr, 400, "3 x 4097 grey FFV1 in Matroska: the top 400 rows"},
-    {"sliver_1x200000_ffv1_mkv",
-     [] { return testPattern("sliver.mkv", "1x200000", 4, "-c:v ffv1 -pix_fmt gray"); }, Outcome::Plays, 3, 3,
-     nullptr, 400, "1 x 200,000 pixels, 18.4 million rows (3.4 GB of text) in full: the top 400 rows"},
+     Needs::Nothing,
+     // A writer comes once the time bound has passed.
+     [](const std::string& path) -> std::shared_ptr<void> {
+         return std::make_shared<PipeWriter>(path, kTimeBound + std::chrono::seconds(1));
+     }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kHostileCases),
-                         [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(NamedPipe, HostileInput, testing::ValuesIn(kNamedPipeCases), caseName<HostileCase>);
 
-// Known to crash inside OpenCV 4.6 itself, so kept disabled (run them with
-// --gtest_also_run_disabled_tests): its FFmpeg reader sizes the picture buffer
-// by the decoded frame but copies out as many rows as the stream declares, so
-// a frame shorter than its stream is read past the buffer's end (a crash in
-// the copy for 2 rows of 4000). Nothing the caller can check beforehand.
-const HostileCase kOpenCvCrashCases[] = {
-    {"vp8_first_frame_shorter_than_stream",
-     [] { return vp8WithFirstFrameClaiming("vp8-shorter.webm", "64x4000", 64, 2); }, Outcome::StaysBlack, 0,
-     3, nullptr, -1, "a frame shorter than the stream says must not crash"},
-};
-
-INSTANTIATE_TEST_SUITE_P(DISABLED_OpenCvCrash, HostileInput, testing::ValuesIn(kOpenCvCrashCases),
-                         [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+#endif
 
 // ---------------------------------------------------------------------------
 // Damaged copies of real clips: bytes flipped, cut out or repeated at random
@@ -479,40 +548,31 @@ TEST_P(DamagedClip, EveryCopyLoadsToItsEndPromptlyAndQuietly)
 }
 
 const DamagedCase kDamagedCases[] = {
-    {"h264_mp4", [] { return h264Clip("small.mp4", "64x48", 24); }, ".mp4", 1},
+    {"h264_mp4", [] { return ffmpeg("small.mp4"); }, ".mp4", 1},
     {"mjpeg_avi",
      [] {
          return writeClip("small.avi", 24, {64, 48}, [](int i) { return flatFrame({64, 48}, i * 10); });
      },
      ".avi", 2},
-    {"mpeg4_mkv",
-     [] {
-         return ffmpeg("small.mkv",
-                       "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v mpeg4 -threads 1");
-     },
-     ".mkv", 3},
-    {"h264_ts",
-     [] {
-         return ffmpeg("small.ts", "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v libx264 "
-                                   "-preset ultrafast -pix_fmt yuv420p -threads 1");
-     },
-     ".ts", 4},
-    {"vp8_webm",
-     [] {
-         return ffmpeg("small.webm",
-                       "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v libvpx -threads 1");
-     },
-     ".webm", 5},
-    {"hevc_mp4",
-     [] {
-         return ffmpeg("small-hevc.mp4",
-                       "-f lavfi -i testsrc=size=64x48:rate=24 -frames:v 24 -c:v libx265 "
-                       "-preset ultrafast -x265-params log-level=none:pools=none -pix_fmt yuv420p");
-     },
-     ".mp4", 6},
+    {"mpeg4_mkv", [] { return ffmpeg("small.mkv"); }, ".mkv", 3},
+    {"h264_ts", [] { return ffmpeg("small.ts"); }, ".ts", 4},
+    {"vp8_webm", [] { return ffmpeg("small.webm"); }, ".webm", 5},
+    {"hevc_mp4", [] { return ffmpeg("small-hevc.mp4"); }, ".mp4", 6},
 };
 
-INSTANTIATE_TEST_SUITE_P(Copies, DamagedClip, testing::ValuesIn(kDamagedCases),
-                         [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Copies, DamagedClip, testing::ValuesIn(kDamagedCases), caseName<DamagedCase>);
 
 } // namespace
+
+// --list-fixtures: prints the files that the ffmpeg command line tool makes,
+// one a line: the file's name, a tab, and the arguments that come before it.
+int main(int argc, char* argv[])
+{
+    if (argc == 2 && std::string_view(argv[1]) == "--list-fixtures") {
+        for (const FfmpegFixture& fixture : kFfmpegFixtures)
+            std::cout << fixture.name << '\t' << fixture.arguments << '\n';
+        return 0;
+    }
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

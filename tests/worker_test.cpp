@@ -112,7 +112,7 @@ TEST(WorkerOnRealClip, FileThatIsNotAVideoBringsTheDialogBack)
 
 TEST(WorkerOnRealClip, PathWithChineseCharactersAndSpacesOpens)
 {
-    std::filesystem::create_directories(scratchPath("视频 目录"));
+    std::filesystem::create_directories(fsPath(scratchPath("视频 目录")));
     const std::string clip = writeClip("视频 目录/片 段.avi", 4, {64, 48}, levelFrame);
     OpenCvVideoSource source;
     ScriptedDisplay display;

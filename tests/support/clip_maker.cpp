@@ -1,16 +1,22 @@
 #include "tests/support/clip_maker.h"
 
-#include <filesystem>
 #include <stdexcept>
 
 #include <opencv2/videoio.hpp>
 
 #include "player/opencv_video_source.h"
 
+std::filesystem::path fsPath(const std::string& utf8)
+{
+    return std::u8string(utf8.begin(), utf8.end());
+}
+
 std::string scratchPath(const std::string& name)
 {
-    std::filesystem::create_directories(VELBO_TEST_SCRATCH);
-    return (std::filesystem::path(VELBO_TEST_SCRATCH) / name).string();
+    const std::filesystem::path folder = fsPath(VELBO_TEST_SCRATCH);
+    std::filesystem::create_directories(folder);
+    const std::u8string path = (folder / fsPath(name)).u8string();
+    return std::string(path.begin(), path.end());
 }
 
 std::string writeClip(const std::string& name, int frames, cv::Size size,

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include <opencv2/core/mat.hpp>
 
-/// A folder for fixtures made at test time, created on first use.
+/// The file system's path for a UTF-8 path, the encoding the program and the
+/// video libraries use (a plain std::string would be read in Windows' ANSI
+/// code page).
+std::filesystem::path fsPath(const std::string& utf8);
+
+/// `name` (UTF-8) in the folder for fixtures made at test time, which is
+/// created on first use. The result is UTF-8 too.
 std::string scratchPath(const std::string& name);
 
 /// Writes a lossless-enough clip (Motion JPEG in AVI) of `frames` frames of

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
+#include <system_error>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "tests/support/clip_maker.h"
@@ -30,20 +32,18 @@ void flushAll()
 OutputCapture::OutputCapture()
 {
     flushAll();
-    std::string name = scratchPath("captured-output-XXXXXX");
-    file_ = ::mkstemp(name.data());
+    file_ = scratchPath("captured-output-XXXXXX");
+    fd_ = ::mkstemp(file_.data());
     savedOut_ = ::dup(1);
     savedErr_ = ::dup(2);
-    if (file_ < 0 || savedOut_ < 0 || savedErr_ < 0)
+    if (fd_ < 0 || savedOut_ < 0 || savedErr_ < 0)
         throw std::runtime_error("cannot capture the output");
-    // The file is only needed through its descriptor.
-    ::unlink(name.c_str());
 #ifdef VELBO_SANITIZED
     // A report must not vanish into the capture if the process dies.
     __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<intptr_t>(savedErr_)));
 #endif
-    ::dup2(file_, 1);
-    ::dup2(file_, 2);
+    ::dup2(fd_, 1);
+    ::dup2(fd_, 2);
 }
 
 OutputCapture::~OutputCapture()
@@ -53,7 +53,7 @@ OutputCapture::~OutputCapture()
 
 std::string OutputCapture::take()
 {
-    if (file_ < 0)
+    if (fd_ < 0)
         return {};
     flushAll();
     ::dup2(savedOut_, 1);
@@ -63,12 +63,15 @@ std::string OutputCapture::take()
 #endif
     ::close(savedOut_);
     ::close(savedErr_);
+    // Read back by name once closed: Windows removes no file that is open.
+    ::close(fd_);
+    fd_ = -1;
     std::string text;
-    char buffer[4096];
-    ::lseek(file_, 0, SEEK_SET);
-    for (ssize_t n; (n = ::read(file_, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(n));
-    ::close(file_);
-    file_ = -1;
+    {
+        std::ifstream in(fsPath(file_), std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::error_code ignored;
+    std::filesystem::remove(fsPath(file_), ignored);
     return text;
 }

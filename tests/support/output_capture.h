@@ -5,7 +5,7 @@
 /// Catches everything written to the process's standard output and standard
 /// error (file descriptors 1 and 2, so also what C libraries print) between
 /// construction and take(). Sanitizer reports still reach the real standard
-/// error. Linux only; one at a time.
+/// error. One at a time.
 class OutputCapture {
   public:
     OutputCapture();
@@ -17,7 +17,8 @@ class OutputCapture {
     std::string take();
 
   private:
+    std::string file_; // where the outputs go meanwhile
+    int fd_ = -1;
     int savedOut_ = -1;
     int savedErr_ = -1;
-    int file_ = -1;
 };
