@@ -26,6 +26,7 @@
 
 #include "player/change_video.h"
 #include "player/opencv_video_source.h"
+#include "player/silence_video_libraries.h"
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -112,29 +113,33 @@ int main(int argc, char* argv[])
 
     Figures f;
     // The first dialog gets the file; a second one means the file did not
-    // open, and is cancelled so that the player quits.
-    ChangeVideo cvideo([&f, &file](QWidget*) {
-        ++f.dialogs;
-        f.chosen = Clock::now();
-        f.chosenCpu = cpuSeconds();
-        return f.dialogs == 1 ? file : QString();
-    });
-    cvideo.setShownObserver([&f, &cvideo, playFrames](const std::string& text) {
-        const Clock::time_point now = Clock::now();
+    // open, and is cancelled so that the player quits. The video source is
+    // linked in: the program loads it as a module while its dialog is up,
+    // which a dialog answered at once would turn into a wait.
+    ChangeVideo cvideo(
+        [&f, &file](QWidget*) {
+            ++f.dialogs;
+            f.chosen = Clock::now();
+            f.chosenCpu = cpuSeconds();
+            return f.dialogs == 1 ? file : QString();
+        },
+        newOpenCvVideoSource);
+    cvideo.setShownObserver([&f, &cvideo, playFrames](const std::string& text, Clock::time_point shownAt) {
         if (text.rfind(kProgressPrefix, 0) == 0) {
             ++f.reads;
-            f.lastProgressAt = now;
+            f.lastProgressAt = shownAt;
             f.lastProgress = text.substr(kProgressPrefix.size());
             f.lastProgress.pop_back();  // the "%"
             return;
         }
         if (++f.textFrames == 1) {
-            f.firstFrameAt = now;
+            f.firstFrameAt = shownAt;
             f.firstFrameCpu = cpuSeconds();
         } else {
-            f.intervalsMs.push_back(std::chrono::duration<double, std::milli>(now - f.previousFrameAt).count());
+            const std::chrono::duration<double, std::milli> interval = shownAt - f.previousFrameAt;
+            f.intervalsMs.push_back(interval.count());
         }
-        f.previousFrameAt = now;
+        f.previousFrameAt = shownAt;
         if (f.textFrames == playFrames)
             cvideo.close();
     });

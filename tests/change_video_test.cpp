@@ -13,6 +13,7 @@
 
 #include "player/change_video.h"
 #include "player/opencv_video_source.h"
+#include "player/silence_video_libraries.h"
 #include "tests/support/clip_maker.h"
 
 namespace {
@@ -148,10 +149,12 @@ TEST(ChangeVideoWindow, PlaysTheChosenClipAndEndsPromptlyWhenClosed)
 {
     const std::string clip = writeClip("window-levels.avi", 20, {64, 48}, levelFrames({64, 48}));
     int dialogs = 0;
-    ChangeVideo window([&](QWidget*) {
-        ++dialogs;
-        return QString::fromStdString(clip);
-    });
+    ChangeVideo window(
+        [&](QWidget*) {
+            ++dialogs;
+            return QString::fromStdString(clip);
+        },
+        newOpenCvVideoSource);
     // Frame 1 is the first text frame: ramp level 1, '!' everywhere.
     const QString firstTextFrame = QString(184, '!') + '\n';
     bool sawProgress = false;
@@ -172,7 +175,7 @@ TEST(ChangeVideoWindow, ClosingDuringLoadingEndsWithoutPlayback)
 {
     // Long enough that loading is still going when the first message shows.
     const std::string clip = writeClip("window-long.avi", 900, {320, 240}, levelFrames({320, 240}));
-    ChangeVideo window([&](QWidget*) { return QString::fromStdString(clip); });
+    ChangeVideo window([&](QWidget*) { return QString::fromStdString(clip); }, newOpenCvVideoSource);
     const RunResult result =
         runPolling(window, [&] { return shownText(window).startsWith(kProgressPrefix); });
 
@@ -184,10 +187,12 @@ TEST(ChangeVideoWindow, ClosingDuringLoadingEndsWithoutPlayback)
 TEST(ChangeVideoWindow, CancelledDialogEndsTheLoopAndLeavesTheWindowAlone)
 {
     int dialogs = 0;
-    ChangeVideo window([&](QWidget*) {
-        ++dialogs;
-        return QString();
-    });
+    ChangeVideo window(
+        [&](QWidget*) {
+            ++dialogs;
+            return QString();
+        },
+        newOpenCvVideoSource);
     const Clock::time_point start = Clock::now();
     const RunResult result = runPolling(window, [] { return false; });
 
@@ -201,11 +206,13 @@ TEST(ChangeVideoWindow, CancelledDialogEndsTheLoopAndLeavesTheWindowAlone)
 TEST(ChangeVideoWindow, WindowClosedDuringTheDialogIsNotAskedAgain)
 {
     int dialogs = 0;
-    ChangeVideo window([&](QWidget* parent) {
-        ++dialogs;
-        parent->close();
-        return QString::fromStdString(scratchPath("does-not-exist.mp4"));
-    });
+    ChangeVideo window(
+        [&](QWidget* parent) {
+            ++dialogs;
+            parent->close();
+            return QString::fromStdString(scratchPath("does-not-exist.mp4"));
+        },
+        newOpenCvVideoSource);
     const Clock::time_point start = Clock::now();
     window.run();
 

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "player/opencv_video_source.h"
+#include "player/silence_video_libraries.h"
 #include "player/worker.h"
 #include "tests/support/clip_maker.h"
 #include "tests/support/output_capture.h"

@@ -5,7 +5,7 @@
 
 #include <opencv2/videoio.hpp>
 
-#include "player/opencv_video_source.h"
+#include "player/silence_video_libraries.h"
 
 std::string scratchPath(const std::string& name)
 {

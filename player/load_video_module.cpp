@@ -1,0 +1,36 @@
+#include "player/load_video_module.h"
+
+#include <stdexcept>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include "player/video_module.h"
+
+QString videoModulePath()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString file = QStringLiteral(VELBO_VIDEO_MODULE_FILE);
+    const QString beside = programDir + QLatin1Char('/') + file;
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(programDir + QStringLiteral("/" VELBO_VIDEO_MODULE_DIR "/") + file);
+}
+
+std::unique_ptr<VideoSource> newModuleVideoSource(const QString& path)
+{
+    // A QLibrary that goes out of scope leaves its library loaded, as the
+    // sources made from it need.
+    QLibrary module(path);
+    const auto silence = reinterpret_cast<SilenceVideoModule>(module.resolve(kSilenceVideoModuleName));
+    const auto newSource = reinterpret_cast<NewVideoSource>(module.resolve(kNewVideoSourceName));
+    if (silence == nullptr || newSource == nullptr) {
+        throw std::runtime_error(QStringLiteral("velbo: cannot load its video module %1: %2")
+                                     .arg(QDir::toNativeSeparators(path), module.errorString())
+                                     .toStdString());
+    }
+    silence();
+    return std::unique_ptr<VideoSource>(newSource());
+}
