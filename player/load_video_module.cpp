@@ -21,15 +21,25 @@ QString videoModulePath()
 
 std::unique_ptr<VideoSource> newModuleVideoSource(const QString& path)
 {
+    const auto cannotLoad = [&path](const QString& why) {
+        return std::runtime_error(QStringLiteral("velbo: cannot load its video module %1: %2")
+                                      .arg(QDir::toNativeSeparators(path), why)
+                                      .toStdString());
+    };
+    // Told of a file that is not there, QLibrary would go on to look for
+    // other names and report the last one tried.
+    if (!QFileInfo::exists(path))
+        throw cannotLoad(QStringLiteral("no such file"));
     // A QLibrary that goes out of scope leaves its library loaded, as the
     // sources made from it need.
     QLibrary module(path);
+    if (!module.load())
+        throw cannotLoad(module.errorString());
     const auto silence = reinterpret_cast<SilenceVideoModule>(module.resolve(kSilenceVideoModuleName));
     const auto newSource = reinterpret_cast<NewVideoSource>(module.resolve(kNewVideoSourceName));
     if (silence == nullptr || newSource == nullptr) {
-        throw std::runtime_error(QStringLiteral("velbo: cannot load its video module %1: %2")
-                                     .arg(QDir::toNativeSeparators(path), module.errorString())
-                                     .toStdString());
+        throw cannotLoad(QStringLiteral("it lacks the functions %1 and %2")
+                             .arg(QLatin1String(kSilenceVideoModuleName), QLatin1String(kNewVideoSourceName)));
     }
     silence();
     return std::unique_ptr<VideoSource>(newSource());

@@ -2,13 +2,22 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "player/change_video.h"
@@ -120,13 +129,16 @@ TEST(ChangeVideoWindow, ShowTextReplacesTheWholeContentUntilTheWindowCloses)
     ChangeVideo window;
     window.show();
     std::atomic<int> step{0};
-    std::atomic<bool> firstShown{false}, secondShown{true}, afterClose{true};
+    std::atomic<bool> firstShown{false}, secondShown{true}, sameAfterClose{true}, afterClose{true};
     std::thread worker([&] {
         firstShown = window.showText("first\nframe\n");
         secondShown = window.showText("当前读取进度：7%");
         step = 1;
         while (step != 2)
             std::this_thread::yield();
+        // The same text again: the area holds it, but the worker must still
+        // learn that the window has closed.
+        sameAfterClose = window.showText("当前读取进度：7%");
         afterClose = window.showText("too late");
         step = 3;
     });
@@ -141,8 +153,108 @@ TEST(ChangeVideoWindow, ShowTextReplacesTheWholeContentUntilTheWindowCloses)
     while (step != 3)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     worker.join();
+    EXPECT_FALSE(sameAfterClose);
     EXPECT_FALSE(afterClose);
     EXPECT_EQ(shownText(window), "当前读取进度：7%");
+}
+
+// Calls showText() on a thread of its own, as the worker does, while this
+// (the UI) thread runs the event loop; returns what showText() returned.
+bool showFromWorker(ChangeVideo& window, const std::string& text)
+{
+    std::atomic<bool> done{false};
+    bool shown = false;
+    std::thread worker([&] {
+        shown = window.showText(text);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    worker.join();
+    return shown;
+}
+
+struct Touch {
+    const char* name;
+    std::function<void(QPlainTextEdit&)> act;
+};
+
+// The worker shows a text, then the same text again. In between a person may
+// have touched the area; if so, the area is written again and ends as
+// setPlainText() leaves it: the text, the cursor at the start, nothing
+// selected, scrolled to the top-left corner. Untouched, it already is so, and
+// it is not written again.
+TEST(ChangeVideoWindow, SameTextAgainRewritesTheAreaOnlyWhenSomeoneTouchedIt)
+{
+    // Wider and taller than the window, so that the area can scroll.
+    std::string text;
+    for (int row = 0; row < 300; ++row)
+        text += std::string(400, static_cast<char>('!' + row % 8)) + '\n';
+    const std::vector<Touch> touches = {
+        {"nothing", [](QPlainTextEdit&) {}},
+        {"everything selected", [](QPlainTextEdit& area) { area.selectAll(); }},
+        {"cursor moved",
+         [](QPlainTextEdit& area) {
+             QTextCursor cursor = area.textCursor();
+             cursor.setPosition(10);
+             area.setTextCursor(cursor);
+         }},
+        {"scrolled down", [](QPlainTextEdit& area) { area.verticalScrollBar()->setValue(3); }},
+        {"scrolled right", [](QPlainTextEdit& area) { area.horizontalScrollBar()->setValue(40); }},
+        {"a character typed", [](QPlainTextEdit& area) { area.insertPlainText(QStringLiteral("x")); }},
+    };
+    for (const Touch& touch : touches) {
+        SCOPED_TRACE(touch.name);
+        ChangeVideo window;
+        window.show();
+        auto* area = window.findChild<QPlainTextEdit*>();
+        ASSERT_NE(area, nullptr);
+        ASSERT_TRUE(showFromWorker(window, text));
+        QCoreApplication::processEvents();  // lays the text out, so that it can scroll
+
+        int writes = 0;
+        QObject::connect(area, &QPlainTextEdit::textChanged, [&] { ++writes; });
+        const auto before = std::make_tuple(area->textCursor().position(), area->textCursor().hasSelection(),
+                                            area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+        touch.act(*area);
+        const auto after = std::make_tuple(area->textCursor().position(), area->textCursor().hasSelection(),
+                                           area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+        const bool touched = std::string(touch.name) != "nothing";
+        ASSERT_EQ(touched, before != after || writes > 0) << "the touch should change the area";
+        writes = 0;
+
+        ASSERT_TRUE(showFromWorker(window, text));
+        EXPECT_EQ(writes > 0, touched);
+        EXPECT_EQ(area->toPlainText().toStdString(), text);
+        EXPECT_EQ(area->textCursor().position(), 0);
+        EXPECT_FALSE(area->textCursor().hasSelection());
+        EXPECT_EQ(area->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+        window.close();
+    }
+}
+
+// A program that cannot read videos (its video module is missing, say) is a
+// broken install: the dialog may come up, but then the loop ends and the
+// toolkit's fatal message says why, in one line.
+TEST(ChangeVideoWindowDeathTest, SourceThatCannotBeMadeEndsInAFatalMessageSayingWhy)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto broken = []() -> std::unique_ptr<VideoSource> {
+        throw std::runtime_error("velbo: cannot load its video module /nowhere/velbo_video.so: gone");
+    };
+    EXPECT_DEATH(
+        {
+            // As a desktop program would: fatal messages on standard error,
+            // the others dropped.
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+                if (type == QtFatalMsg)
+                    std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+            });
+            ChangeVideo window([](QWidget*) { return QString(); }, broken);
+            window.run();
+        },
+        "velbo: cannot load its video module /nowhere/velbo_video.so: gone\n");
 }
 
 TEST(ChangeVideoWindow, PlaysTheChosenClipAndEndsPromptlyWhenClosed)

@@ -1,6 +1,7 @@
 # Installs a build into a scratch prefix and checks what lands there: the
-# program and its desktop entry.
-#   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DPROGRAM=<file name> -P install_check.cmake
+# program, its video module and its desktop entry.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DPROGRAM=<path under prefix>
+#         -DMODULE=<path under prefix> -P install_check.cmake
 cmake_minimum_required(VERSION 3.25)
 
 function(fail message)
@@ -15,7 +16,7 @@ if(NOT status EQUAL 0)
 endif()
 
 set(desktop "${PREFIX}/share/applications/velbo.desktop")
-foreach(file "${PREFIX}/bin/${PROGRAM}" "${desktop}")
+foreach(file "${PREFIX}/${PROGRAM}" "${PREFIX}/${MODULE}" "${desktop}")
   if(NOT EXISTS "${file}")
     fail("${file} was not installed")
   endif()
