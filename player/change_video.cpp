@@ -163,7 +163,8 @@ void ChangeVideo::velbo()
     // dialog is asked for first, and the making starts once the dialog is on
     // screen; the user chooses while it goes on.
     firstChoice = askForPath();
-    handoff.wait(firstChoice->onScreen);
+    if (!handoff.wait(firstChoice->onScreen))
+        return;  // the loop has ended
     std::unique_ptr<VideoSource> source;
     try {
         source = makeSource();
