@@ -22,7 +22,7 @@ QString videoModulePath()
 std::unique_ptr<VideoSource> newModuleVideoSource(const QString& path)
 {
     const auto cannotLoad = [&path](const QString& why) {
-        return std::runtime_error(QStringLiteral("velbo: cannot load its video module %1: %2")
+        return std::runtime_error(QStringLiteral("cannot load its video module %1: %2")
                                       .arg(QDir::toNativeSeparators(path), why)
                                       .toStdString());
     };
@@ -42,5 +42,8 @@ std::unique_ptr<VideoSource> newModuleVideoSource(const QString& path)
                              .arg(QLatin1String(kSilenceVideoModuleName), QLatin1String(kNewVideoSourceName)));
     }
     silence();
-    return std::unique_ptr<VideoSource>(newSource());
+    std::unique_ptr<VideoSource> source(newSource());
+    if (!source)
+        throw cannotLoad(QStringLiteral("it made no video source"));
+    return source;
 }

@@ -14,5 +14,6 @@ QString videoModulePath();
 
 /// Loads the video module at `path` (it then stays loaded) and makes a new
 /// video source from it. Any thread. Throws std::runtime_error saying, in one
-/// line, which module could not be loaded and why.
+/// line, which module could not be loaded and why ("cannot load its video
+/// module PATH: REASON"; the program's name goes before it when it is shown).
 std::unique_ptr<VideoSource> newModuleVideoSource(const QString& path);

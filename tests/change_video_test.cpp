@@ -241,15 +241,15 @@ TEST(ChangeVideoWindowDeathTest, SourceThatCannotBeMadeEndsInAFatalMessageSaying
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto broken = []() -> std::unique_ptr<VideoSource> {
-        throw std::runtime_error("velbo: cannot load its video module /nowhere/velbo_video.so: gone");
+        throw std::runtime_error("cannot load its video module /nowhere/velbo_video.so: gone");
     };
     EXPECT_DEATH(
         {
-            // As a desktop program would: fatal messages on standard error,
-            // the others dropped.
+            // As the program does: a fatal message is one line on standard
+            // error, with the program's name; the others are dropped.
             qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
                 if (type == QtFatalMsg)
-                    std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+                    std::fprintf(stderr, "velbo: %s\n", qUtf8Printable(message));
             });
             ChangeVideo window([](QWidget*) { return QString(); }, broken);
             window.run();

@@ -61,7 +61,7 @@ TEST(VideoModule, ModuleThatCannotBeLoadedIsReportedInOneLine)
         } catch (const std::runtime_error& error) {
             const std::string message = error.what();
             const std::string start =
-                "velbo: cannot load its video module " + QDir::toNativeSeparators(path).toStdString() + ": ";
+                "cannot load its video module " + QDir::toNativeSeparators(path).toStdString() + ": ";
             EXPECT_EQ(message.rfind(start, 0), 0u) << message;
             EXPECT_GT(message.size(), start.size()) << "a reason follows";
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
