@@ -18,31 +18,16 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include "bench/process_usage.h"
 #include "player/opencv_video_source.h"
 #include "player/silence_video_libraries.h"
 #include "textframe/frame_to_text.h"
-
-#ifdef __linux__
-#include <sys/resource.h>
-#endif
 
 namespace {
 
 // As the player's worker.
 constexpr int kSamplingStep = 3;
 constexpr int kLoadingLimit = 6000;
-
-double cpuSeconds()
-{
-#ifdef __linux__
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-#else
-    return 0;
-#endif
-}
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 // text frames (16 unless told), closes the window, and prints one line of
 // key=value figures:
 //   load_seconds           file chosen -> first text frame shown
-//   loaded_seconds         file chosen -> last progress message shown
+//   loaded_seconds         file chosen -> last progress message shown (or
+//                          passed over, when the area already held it)
 //   load_cpu_seconds       processor time of all the process's threads over
 //                          load_seconds (less sensitive to a busy machine)
 //   reads                  progress messages shown (frames read after the probe)
@@ -24,13 +25,10 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "bench/process_usage.h"
 #include "player/change_video.h"
 #include "player/opencv_video_source.h"
 #include "player/silence_video_libraries.h"
-
-#ifdef __linux__
-#include <sys/resource.h>
-#endif
 
 namespace {
 
@@ -53,30 +51,6 @@ struct Figures {
     std::string lastProgress = "none";
     std::vector<double> intervalsMs;
 };
-
-// Processor time used so far by all threads of the process, in seconds.
-double cpuSeconds()
-{
-#ifdef __linux__
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-#else
-    return 0;
-#endif
-}
-
-long peakRssKib()
-{
-#ifdef __linux__
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;  // KiB on Linux
-#else
-    return 0;
-#endif
-}
 
 double secondsBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -161,7 +135,8 @@ int main(int argc, char* argv[])
     }
     if (!f.intervalsMs.empty())
         mean /= static_cast<double>(f.intervalsMs.size());
-    std::printf("load_seconds=%.3f loaded_seconds=%.3f load_cpu_seconds=%.3f reads=%d text_frames=%d last_progress=%s "
+    std::printf("load_seconds=%.3f loaded_seconds=%.3f load_cpu_seconds=%.3f reads=%d text_frames=%d "
+                "last_progress=%s "
                 "play_interval_mean_ms=%.1f play_interval_max_ms=%.1f peak_rss_kib=%ld\n",
                 secondsBetween(f.chosen, f.firstFrameAt), secondsBetween(f.chosen, f.lastProgressAt),
                 f.firstFrameCpu - f.chosenCpu, f.reads,

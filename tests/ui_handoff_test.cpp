@@ -123,7 +123,9 @@ TEST(UiHandoff, AfterCloseNothingIsPostedOrRun)
     handoff.close();
     bool ran = false;
     EXPECT_FALSE(handoff.run([&] { ran = true; }));
+    const UiHandoff::Pending started = handoff.start([&] { ran = true; });
     EXPECT_EQ(ui.pending(), 0u);
+    EXPECT_FALSE(handoff.wait(started));
     EXPECT_FALSE(ran);
     EXPECT_FALSE(handoff.waitFor(1h));
 }
@@ -199,18 +201,6 @@ TEST(UiHandoff, ExpectedEventIsWaitedForUntilCompletedOrClosed)
     worker.join();  // would hang if close() did not release the second wait
     EXPECT_TRUE(first);
     EXPECT_FALSE(second);
-}
-
-TEST(UiHandoff, ActionStartedAfterCloseIsNeitherQueuedNorRun)
-{
-    TaskQueue ui;
-    UiHandoff handoff(ui.poster());
-    handoff.close();
-    bool ran = false;
-    const UiHandoff::Pending pending = handoff.start([&] { ran = true; });
-    EXPECT_EQ(ui.pending(), 0u);
-    EXPECT_FALSE(handoff.wait(pending));
-    EXPECT_FALSE(ran);
 }
 
 // Several callers hammer the handoff while the UI thread closes it at a
