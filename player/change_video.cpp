@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -25,6 +26,9 @@ constexpr int kFontPointSize = 8;
 const QColor kBackground{0, 0, 0};
 const QColor kForeground{255, 255, 255};
 const QColor kSelection{165, 42, 42};  // X11 "brown"
+// A file dialog that Qt does not draw itself (a platform's own) never shows
+// as a Qt window; it counts as on screen this long after it was asked for.
+constexpr std::chrono::milliseconds kOwnDialogShown{300};
 
 // Qt's file dialog reads its last folder and history from the "QtProject"
 // settings and writes them back when it closes. The player keeps no state
@@ -185,11 +189,13 @@ std::shared_ptr<ChangeVideo::PathChoice> ChangeVideo::askForPath()
         if (!closed) {
             dialogOnScreen = choice->onScreen;
             qApp->installEventFilter(this);
+            QTimer::singleShot(kOwnDialogShown, this, &ChangeVideo::dialogOnScreenNow);
             choice->path = chooseFile();
             choice->answered = true;
             qApp->removeEventFilter(this);
         }
         // Or never on screen at all.
+        dialogOnScreen = nullptr;
         handoff.complete(choice->onScreen);
     });
     return choice;
@@ -201,13 +207,16 @@ bool ChangeVideo::eventFilter(QObject* watched, QEvent* event)
     // is painted once this event has been handled.
     if (event->type() == QEvent::Expose && dialogOnScreen && watched != windowHandle()) {
         auto* window = qobject_cast<QWindow*>(watched);
-        if (window != nullptr && window->isExposed()) {
-            const UiHandoff::Pending onScreen = std::exchange(dialogOnScreen, nullptr);
-            const auto complete = [this, onScreen] { handoff.complete(onScreen); };
-            QMetaObject::invokeMethod(this, complete, Qt::QueuedConnection);
-        }
+        if (window != nullptr && window->isExposed())
+            QMetaObject::invokeMethod(this, &ChangeVideo::dialogOnScreenNow, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ChangeVideo::dialogOnScreenNow()
+{
+    if (dialogOnScreen)
+        handoff.complete(std::exchange(dialogOnScreen, nullptr));
 }
 
 std::optional<std::string> ChangeVideo::selectPath()

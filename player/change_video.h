@@ -102,8 +102,9 @@ private:
         UiHandoff::Pending pending;
         bool answered = false;
         QString path;
-        // Completed once the dialog has been painted on screen, or once it
-        // is over.
+        // Completed once the dialog is on screen (painted, or, when it is
+        // not a Qt window, a moment after it was asked for), or once it is
+        // over.
         UiHandoff::Pending onScreen;
     };
 
@@ -116,6 +117,8 @@ private:
     // UI thread only.
     QString chooseFile();
     void areaTouched() { untouched = false; }
+    // Lets the worker go on once the first dialog is on screen.
+    void dialogOnScreenNow();
     // Tells the observer of the texts that the worker passed over since the
     // last change, while the worker waits or after it has ended.
     void reportRepeats();
@@ -148,7 +151,8 @@ private:
     std::atomic<bool> untouched{false};
     // The worker's first file dialog, queued before its video source is made.
     std::shared_ptr<PathChoice> firstChoice;
-    // UI thread: to be completed when the first dialog appears on screen.
+    // UI thread: to be completed when the first dialog appears on screen, if
+    // it has not yet.
     UiHandoff::Pending dialogOnScreen;
     // Why the worker could not get its video source; empty when it could.
     // Written by the worker, read by the UI thread after joining it.
