@@ -10,7 +10,6 @@ struct UiHandoff::State {
 };
 
 struct UiHandoff::Call {
-    std::function<void()> action;
     bool done = false;  // under State::mutex
 };
 
@@ -29,15 +28,16 @@ bool UiHandoff::run(std::function<void()> action)
 UiHandoff::Pending UiHandoff::start(std::function<void()> action)
 {
     auto call = std::make_shared<Call>();
-    call->action = std::move(action);
     {
         std::lock_guard lock(state_->mutex);
         if (state_->closed)
             return call;
     }
     // The task holds the shared state, not `this`, so a task that the UI
-    // thread finds late touches nothing that has gone.
-    post_([state = state_, call] {
+    // thread finds late touches nothing that has gone. The action stays with
+    // the task, not the call: an action that holds whatever holds the call
+    // would otherwise keep both alive for good.
+    post_([state = state_, call, action = std::move(action)] {
         {
             std::lock_guard lock(state->mutex);
             if (state->closed)
@@ -46,7 +46,7 @@ UiHandoff::Pending UiHandoff::start(std::function<void()> action)
         // Not under the lock: the action may run a nested event loop (a modal
         // dialog). close() cannot interleave, as it runs on this same thread
         // after the event loop has returned.
-        call->action();
+        action();
         {
             std::lock_guard lock(state->mutex);
             call->done = true;
