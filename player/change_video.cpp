@@ -162,10 +162,10 @@ void ChangeVideo::customEvent(QEvent*)
 void ChangeVideo::velbo()
 {
     // Making the source takes a moment: the video module loads, and the
-    // libraries that it brings set themselves up. Meanwhile the UI thread may
-    // have to wait for the dynamic loader (loading a plugin, say), so the
-    // dialog is asked for first, and the making starts once the dialog is on
-    // screen; the user chooses while it goes on.
+    // libraries that it brings set themselves up, all the while holding the
+    // dynamic loader, which the UI thread may need too (Qt loading a plugin,
+    // say). So the dialog is asked for first, and the making starts once the
+    // dialog is on screen; the user chooses while it goes on.
     firstChoice = askForPath();
     if (!handoff.wait(firstChoice->onScreen))
         return;  // the loop has ended

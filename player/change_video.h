@@ -41,7 +41,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     /// Told, on the UI thread and in order, of every text that the worker has
-    /// shown, with the moment it was shown. A text that changed the area is
+    /// shown, with the moment it was shown. A text that went to the area is
     /// told right after the area has been made to hold it. A text that the
     /// area already held, untouched since, changed nothing, and the worker
     /// went on without stopping for the UI thread: it is told later (before
@@ -90,7 +90,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    /// Watches, while the first dialog is up, for it to appear on screen.
+    /// Watches, while a file dialog is up, for it to appear on screen.
     bool eventFilter(QObject* watched, QEvent* event) override;
     /// Runs the tasks that the worker has queued for the UI thread.
     void customEvent(QEvent* event) override;
@@ -117,7 +117,7 @@ private:
     // UI thread only.
     QString chooseFile();
     void areaTouched() { untouched = false; }
-    // Lets the worker go on once the first dialog is on screen.
+    // Tells a worker waiting for the file dialog to be on screen that it is.
     void dialogOnScreenNow();
     // Tells the observer of the texts that the worker passed over since the
     // last change, while the worker waits or after it has ended.
@@ -151,8 +151,8 @@ private:
     std::atomic<bool> untouched{false};
     // The worker's first file dialog, queued before its video source is made.
     std::shared_ptr<PathChoice> firstChoice;
-    // UI thread: to be completed when the first dialog appears on screen, if
-    // it has not yet.
+    // UI thread: to be completed when the file dialog that is up appears on
+    // screen, if it has not yet.
     UiHandoff::Pending dialogOnScreen;
     // Why the worker could not get its video source; empty when it could.
     // Written by the worker, read by the UI thread after joining it.

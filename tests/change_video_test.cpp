@@ -176,8 +176,16 @@ bool showFromWorker(ChangeVideo& window, const std::string& text)
 
 struct Touch {
     const char* name;
+    bool touches;  // whether it changes the area at all
     std::function<void(QPlainTextEdit&)> act;
 };
+
+// What a person can change about the area besides its text.
+auto areaState(const QPlainTextEdit& area)
+{
+    return std::make_tuple(area.textCursor().position(), area.textCursor().hasSelection(),
+                           area.horizontalScrollBar()->value(), area.verticalScrollBar()->value());
+}
 
 // The worker shows a text, then the same text again. In between a person may
 // have touched the area; if so, the area is written again and ends as
@@ -191,17 +199,17 @@ TEST(ChangeVideoWindow, SameTextAgainRewritesTheAreaOnlyWhenSomeoneTouchedIt)
     for (int row = 0; row < 300; ++row)
         text += std::string(400, static_cast<char>('!' + row % 8)) + '\n';
     const std::vector<Touch> touches = {
-        {"nothing", [](QPlainTextEdit&) {}},
-        {"everything selected", [](QPlainTextEdit& area) { area.selectAll(); }},
-        {"cursor moved",
+        {"nothing", false, [](QPlainTextEdit&) {}},
+        {"everything selected", true, [](QPlainTextEdit& area) { area.selectAll(); }},
+        {"cursor moved", true,
          [](QPlainTextEdit& area) {
              QTextCursor cursor = area.textCursor();
              cursor.setPosition(10);
              area.setTextCursor(cursor);
          }},
-        {"scrolled down", [](QPlainTextEdit& area) { area.verticalScrollBar()->setValue(3); }},
-        {"scrolled right", [](QPlainTextEdit& area) { area.horizontalScrollBar()->setValue(40); }},
-        {"a character typed", [](QPlainTextEdit& area) { area.insertPlainText(QStringLiteral("x")); }},
+        {"scrolled down", true, [](QPlainTextEdit& area) { area.verticalScrollBar()->setValue(3); }},
+        {"scrolled right", true, [](QPlainTextEdit& area) { area.horizontalScrollBar()->setValue(40); }},
+        {"a character typed", true, [](QPlainTextEdit& area) { area.insertPlainText(QStringLiteral("x")); }},
     };
     for (const Touch& touch : touches) {
         SCOPED_TRACE(touch.name);
@@ -214,17 +222,13 @@ TEST(ChangeVideoWindow, SameTextAgainRewritesTheAreaOnlyWhenSomeoneTouchedIt)
 
         int writes = 0;
         QObject::connect(area, &QPlainTextEdit::textChanged, [&] { ++writes; });
-        const auto before = std::make_tuple(area->textCursor().position(), area->textCursor().hasSelection(),
-                                            area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+        const auto before = areaState(*area);
         touch.act(*area);
-        const auto after = std::make_tuple(area->textCursor().position(), area->textCursor().hasSelection(),
-                                           area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
-        const bool touched = std::string(touch.name) != "nothing";
-        ASSERT_EQ(touched, before != after || writes > 0) << "the touch should change the area";
+        ASSERT_EQ(touch.touches, areaState(*area) != before || writes > 0) << "the case is not what it says";
         writes = 0;
 
         ASSERT_TRUE(showFromWorker(window, text));
-        EXPECT_EQ(writes > 0, touched);
+        EXPECT_EQ(writes > 0, touch.touches);
         EXPECT_EQ(area->toPlainText().toStdString(), text);
         EXPECT_EQ(area->textCursor().position(), 0);
         EXPECT_FALSE(area->textCursor().hasSelection());
