@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "player/change_video.h"
-#include "player/opencv_video_source.h"
+#include "player/silence_video_libraries.h"
 #include "player/toolkit_messages.h"
 
 int main(int argc, char* argv[])

@@ -4,7 +4,8 @@
 // loads, when the Nth progress message shows; then prints one line of
 // key=value figures:
 //   load_seconds           file chosen -> first text frame shown
-//   loaded_seconds         file chosen -> last progress message shown
+//   loaded_seconds         file chosen -> last progress message shown (or
+//                          passed over, when the area already held it)
 //   load_cpu_seconds       processor time of all the process's threads over
 //                          load_seconds (less sensitive to a busy machine)
 //   reads                  progress messages shown (frames read after the probe)
@@ -28,12 +29,10 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "bench/process_usage.h"
 #include "player/change_video.h"
 #include "player/opencv_video_source.h"
-
-#ifdef __linux__
-#include <sys/resource.h>
-#endif
+#include "player/silence_video_libraries.h"
 
 namespace {
 
@@ -58,30 +57,6 @@ struct Figures {
     Clock::time_point closedAt;
     bool closedAsPlanned = false;
 };
-
-// Processor time used so far by all threads of the process, in seconds.
-double cpuSeconds()
-{
-#ifdef __linux__
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-#else
-    return 0;
-#endif
-}
-
-long peakRssKib()
-{
-#ifdef __linux__
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;  // KiB on Linux
-#else
-    return 0;
-#endif
-}
 
 double secondsBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -125,23 +100,27 @@ int main(int argc, char* argv[])
 
     Figures f;
     // The first dialog gets the file; a second one means the file did not
-    // open, and is cancelled so that the player quits.
-    ChangeVideo cvideo([&f, &file](QWidget*) {
-        ++f.dialogs;
-        f.chosen = Clock::now();
-        f.chosenCpu = cpuSeconds();
-        return f.dialogs == 1 ? file : QString();
-    });
+    // open, and is cancelled so that the player quits. The video source is
+    // linked in: the program loads it as a module while its dialog is up,
+    // which a dialog answered at once would turn into a wait.
+    ChangeVideo cvideo(
+        [&f, &file](QWidget*) {
+            ++f.dialogs;
+            f.chosen = Clock::now();
+            f.chosenCpu = cpuSeconds();
+            return f.dialogs == 1 ? file : QString();
+        },
+        newOpenCvVideoSource);
     const auto closeAsPlanned = [&f, &cvideo] {
         f.closedAsPlanned = true;
         f.closedAt = Clock::now();
         cvideo.close();
     };
-    cvideo.setShownObserver([&f, &cvideo, playFrames, closeAtRead, &closeAsPlanned](const std::string& text) {
-        const Clock::time_point now = Clock::now();
+    cvideo.setShownObserver([&f, &cvideo, playFrames, closeAtRead, &closeAsPlanned](const std::string& text,
+                                                                                    Clock::time_point shownAt) {
         if (text.rfind(kProgressPrefix, 0) == 0) {
             ++f.reads;
-            f.lastProgressAt = now;
+            f.lastProgressAt = shownAt;
             f.lastProgress = text.substr(kProgressPrefix.size());
             f.lastProgress.pop_back();  // the "%"
             if (f.reads == closeAtRead)
@@ -154,12 +133,13 @@ int main(int argc, char* argv[])
             return;
         }
         if (++f.textFrames == 1) {
-            f.firstFrameAt = now;
+            f.firstFrameAt = shownAt;
             f.firstFrameCpu = cpuSeconds();
         } else {
-            f.intervalsMs.push_back(std::chrono::duration<double, std::milli>(now - f.previousFrameAt).count());
+            const std::chrono::duration<double, std::milli> interval = shownAt - f.previousFrameAt;
+            f.intervalsMs.push_back(interval.count());
         }
-        f.previousFrameAt = now;
+        f.previousFrameAt = shownAt;
         if (f.textFrames == playFrames)
             closeAsPlanned();
     });

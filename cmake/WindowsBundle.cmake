@@ -1,8 +1,8 @@
 # The Windows program as users get it: `cmake --install` (or `cpack -G ZIP`)
-# lays out one folder with velbo.exe, the platform plugin Qt loads from
-# platforms/ beside it, and every DLL that either of them needs, found by
-# reading their imports. Windows' own DLLs are not shipped. Everything is
-# stripped: the debug information would double the size.
+# lays out one folder with velbo.exe, its video module velbo_video.dll, the
+# platform plugin Qt loads from platforms/ beside it, and every DLL that any
+# of them needs, found by reading their imports. Windows' own DLLs are not
+# shipped. Everything is stripped: the debug information would double the size.
 
 # Where the DLLs are looked for: the SDK's libraries and the mingw runtime.
 set(VELBO_WINDOWS_QT "" CACHE PATH "The Windows Qt build (plugins/ below it)")
@@ -38,6 +38,8 @@ if(CMAKE_HOST_UNIX)
 endif()
 
 install(TARGETS velbo RUNTIME DESTINATION .)
+# The video module, which the program looks for beside itself.
+install(TARGETS velbo_video LIBRARY DESTINATION .)
 install(FILES ${velbo_qwindows} DESTINATION platforms)
 # A cross build reads imports with mingw's objdump; MSVC's build with dumpbin,
 # CMake's default there.
@@ -52,7 +54,7 @@ install(CODE "
   ${velbo_read_imports}
   file(GET_RUNTIME_DEPENDENCIES
     EXECUTABLES [[$<TARGET_FILE:velbo>]]
-    MODULES [[${velbo_qwindows}]]
+    MODULES [[${velbo_qwindows}]] [[$<TARGET_FILE:velbo_video>]]
     DIRECTORIES ${velbo_dll_dirs}
     RESOLVED_DEPENDENCIES_VAR dlls
     UNRESOLVED_DEPENDENCIES_VAR windows_own)

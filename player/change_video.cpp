@@ -7,10 +7,15 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <exception>
 
 #include "player/file_dialog.h"
-#include "player/opencv_video_source.h"
+#include "player/load_video_module.h"
 #include "player/replace_text.h"
 #include "player/worker.h"
 
@@ -20,13 +25,20 @@ constexpr int kFontPointSize = 8;
 const QColor kBackground{0, 0, 0};
 const QColor kForeground{255, 255, 255};
 const QColor kSelection{165, 42, 42};  // X11 "brown"
+// A file dialog that Qt does not draw itself (a platform's own) never shows
+// as a Qt window; it counts as on screen this long after it was asked for.
+constexpr std::chrono::milliseconds kOwnDialogShown{300};
 
 }  // namespace
 
-ChangeVideo::ChangeVideo(PathChooser chooser)
+ChangeVideo::ChangeVideo(PathChooser chooser, SourceMaker makeSource)
     : chooser(std::move(chooser)),
+      makeSource(std::move(makeSource)),
       handoff([this](std::function<void()> task) { post(std::move(task)); })
 {
+    if (!this->makeSource)
+        this->makeSource = [module = videoModulePath()] { return newModuleVideoSource(module); };
+
     // Every frame is character art whose cells assume a fixed advance, so the
     // font is the system's fixed-width one at 8 points.
     font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -47,8 +59,13 @@ ChangeVideo::ChangeVideo(PathChooser chooser)
     }
     txt->setPalette(colours);
     txt->setFont(font);
-    // Anyone typing into the area makes the remembered text stale.
-    connect(txt, &QPlainTextEdit::textChanged, this, [this] { shownIsCurrent = false; });
+    // Whatever a person does to the area, it may no longer be as the worker
+    // left it.
+    connect(txt, &QPlainTextEdit::textChanged, this, &ChangeVideo::areaTouched);
+    connect(txt, &QPlainTextEdit::selectionChanged, this, &ChangeVideo::areaTouched);
+    connect(txt, &QPlainTextEdit::cursorPositionChanged, this, &ChangeVideo::areaTouched);
+    connect(txt->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ChangeVideo::areaTouched);
+    connect(txt->verticalScrollBar(), &QScrollBar::valueChanged, this, &ChangeVideo::areaTouched);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -86,8 +103,14 @@ void ChangeVideo::run()
     worker = std::thread([this] { velbo(); });
     QApplication::exec();
     win = false;
+    untouched = false;
     handoff.close();
     worker.join();
+    reportRepeats();
+    // A program that cannot read videos is a broken install: like any other
+    // failure to start, it is the toolkit's fatal message.
+    if (!failure.empty())
+        qFatal("%s", failure.c_str());
 }
 
 QPoint ChangeVideo::centredOrigin(int screenWidth, int screenHeight)
@@ -126,22 +149,95 @@ void ChangeVideo::customEvent(QEvent*)
 
 void ChangeVideo::velbo()
 {
-    OpenCvVideoSource source;
-    runWorker(*this, source);
+    // Making the source takes a moment: the video module loads, and the
+    // libraries that it brings set themselves up, all the while holding the
+    // dynamic loader, which the UI thread may need too (Qt loading a plugin,
+    // say). So the dialog is asked for first, and the making starts once the
+    // dialog is on screen; the user chooses while it goes on.
+    firstChoice = askForPath();
+    if (!handoff.wait(firstChoice->onScreen))
+        return;  // the loop has ended
+    std::unique_ptr<VideoSource> source;
+    try {
+        source = makeSource();
+    } catch (const std::exception& error) {
+        failure = error.what();
+        requestQuit();
+        return;
+    }
+    runWorker(*this, *source);
+}
+
+std::shared_ptr<ChangeVideo::PathChoice> ChangeVideo::askForPath()
+{
+    // The task owns the answer: the worker may have ended by the time it runs.
+    auto choice = std::make_shared<PathChoice>();
+    choice->onScreen = handoff.expect();
+    choice->pending = handoff.start([this, choice] {
+        if (!closed) {
+            dialogOnScreen = choice->onScreen;
+            qApp->installEventFilter(this);
+            QTimer::singleShot(kOwnDialogShown, this, &ChangeVideo::dialogOnScreenNow);
+            choice->path = chooseFile();
+            choice->answered = true;
+            qApp->removeEventFilter(this);
+        }
+        // Or never on screen at all.
+        dialogOnScreen = nullptr;
+        handoff.complete(choice->onScreen);
+    });
+    return choice;
+}
+
+bool ChangeVideo::eventFilter(QObject* watched, QEvent* event)
+{
+    // The first window other than this one to be exposed is the dialog; it
+    // is painted once this event has been handled.
+    if (event->type() == QEvent::Expose && dialogOnScreen && watched != windowHandle()) {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (window != nullptr && window->isExposed())
+            QMetaObject::invokeMethod(this, &ChangeVideo::dialogOnScreenNow, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChangeVideo::dialogOnScreenNow()
+{
+    if (dialogOnScreen)
+        handoff.complete(std::exchange(dialogOnScreen, nullptr));
 }
 
 std::optional<std::string> ChangeVideo::selectPath()
 {
-    QString chosen;
-    if (!whileOpen([this, &chosen] { chosen = chooseFile(); }))
+    const std::shared_ptr<PathChoice> choice = firstChoice ? std::exchange(firstChoice, {}) : askForPath();
+    if (!handoff.wait(choice->pending) || !choice->answered)
         return std::nullopt;
-    path = chosen.toStdString();
+    path = choice->path.toStdString();
     return path;
 }
 
 bool ChangeVideo::showText(const std::string& text)
 {
-    return whileOpen([this, &text] { replaceText(text); });
+    // The area holds this very text, as the worker left it: showing it again
+    // would change nothing on screen, so the worker need not stop for the UI
+    // thread. Should a person touch the area meanwhile, the text is "shown"
+    // before that touch, just as if the UI thread had been quicker.
+    if (untouched && text == lastShown) {
+        if (shownObserver)
+            repeats.push_back(Clock::now());
+        return true;
+    }
+    const bool shown = whileOpen([this, &text] {
+        reportRepeats();
+        replaceText(*txt, QString::fromStdString(text));
+        // After the replacement, whose own changes to the area clear it.
+        untouched = true;
+        if (shownObserver)
+            shownObserver(text, Clock::now());
+    });
+    if (shown)
+        lastShown = text;
+    return shown;
 }
 
 bool ChangeVideo::whileOpen(const std::function<void()>& action)
@@ -170,25 +266,30 @@ bool ChangeVideo::running() const
 
 bool ChangeVideo::pause(std::chrono::nanoseconds duration)
 {
+    // Repeats are told before a pause at the latest: during playback the next
+    // change may be long in coming. (Only an observer makes them.)
+    if (!repeats.empty())
+        handoff.run([this] { reportRepeats(); });
     return handoff.waitFor(duration) && win;
 }
 
 void ChangeVideo::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
         closed = true;
+        // The worker's next text comes to the UI thread and learns of it.
+        untouched = false;
+    }
 }
 
-void ChangeVideo::replaceText(const std::string& text)
+void ChangeVideo::reportRepeats()
 {
-    if (!shownIsCurrent || text != shown) {
-        ::replaceText(*txt, QString::fromStdString(text));
-        shown = text;
-        shownIsCurrent = true;
+    if (shownObserver) {
+        for (const Clock::time_point at : repeats)
+            shownObserver(lastShown, at);
     }
-    if (shownObserver)
-        shownObserver(text);
+    repeats.clear();
 }
 
 QString ChangeVideo::chooseFile()

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QFont>
 #include <QPoint>
@@ -16,6 +19,7 @@
 
 #include "player/player_display.h"
 #include "player/ui_handoff.h"
+#include "player/video_source.h"
 
 class QPlainTextEdit;
 
@@ -29,19 +33,33 @@ public:
     /// Asks the user for a file; returns an empty string when cancelled.
     using PathChooser = std::function<QString(QWidget* parent)>;
 
-    /// Told, on the UI thread, of every text that the worker has had shown,
-    /// right after the text area has been made to hold it (also when it held
-    /// it already and nothing needed redrawing).
-    using ShownObserver = std::function<void(const std::string& text)>;
+    /// Makes the worker's video source, on the worker thread, while the
+    /// first file dialog is up. Throws std::exception, saying in one line why,
+    /// when the program cannot read videos at all (a broken install).
+    using SourceMaker = std::function<std::unique_ptr<VideoSource>()>;
+
+    using Clock = std::chrono::steady_clock;
+
+    /// Told, on the UI thread and in order, of every text that the worker has
+    /// shown, with the moment it was shown. A text that went to the area is
+    /// told right after the area has been made to hold it. A text that the
+    /// area already held, untouched since, changed nothing, and the worker
+    /// went on without stopping for the UI thread: it is told later (before
+    /// the next text that goes to the area, before the worker's next pause,
+    /// or once the worker has ended), with the moment the worker passed it.
+    using ShownObserver = std::function<void(const std::string& text, Clock::time_point shownAt)>;
 
     /// Builds the window, centred on the primary screen. `chooser` replaces
     /// the file dialog (tests and benchmarks answer it themselves).
-    explicit ChangeVideo(PathChooser chooser = {});
+    /// `makeSource` replaces the video module that the program loads (tests
+    /// and benchmarks link the video source in).
+    explicit ChangeVideo(PathChooser chooser = {}, SourceMaker makeSource = {});
     ~ChangeVideo() override;
 
     /// Shows the window, starts the worker and runs the event loop until the
     /// window is closed or a quit is requested; then stops the worker and
-    /// waits for it.
+    /// waits for it. When the worker could not get its video source, raises a
+    /// fatal message (qFatal) that says why, after all that.
     void run();
 
     /// Where the window's outer frame goes for a screen of the given size:
@@ -72,16 +90,38 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// Watches, while a file dialog is up, for it to appear on screen.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     /// Runs the tasks that the worker has queued for the UI thread.
     void customEvent(QEvent* event) override;
 
 private:
+    // A file dialog handed to the UI thread; its answer is the worker's to
+    // read once the hand-off says that it has run.
+    struct PathChoice {
+        UiHandoff::Pending pending;
+        bool answered = false;
+        QString path;
+        // Completed once the dialog is on screen (painted, or, when it is
+        // not a Qt window, a moment after it was asked for), or once it is
+        // over.
+        UiHandoff::Pending onScreen;
+    };
+
     // Any thread: queues a task for the UI thread.
     void post(std::function<void()> task);
 
+    // Worker thread: queues a file dialog and returns at once.
+    std::shared_ptr<PathChoice> askForPath();
+
     // UI thread only.
-    void replaceText(const std::string& text);
     QString chooseFile();
+    void areaTouched() { untouched = false; }
+    // Tells a worker waiting for the file dialog to be on screen that it is.
+    void dialogOnScreenNow();
+    // Tells the observer of the texts that the worker passed over since the
+    // last change, while the worker waits or after it has ended.
+    void reportRepeats();
     // Runs `action` on the UI thread while the window is open; false when the
     // window had closed and nothing was done.
     bool whileOpen(const std::function<void()>& action);
@@ -94,11 +134,29 @@ private:
     std::string path;  // the worker's
 
     PathChooser chooser;
+    SourceMaker makeSource;
     ShownObserver shownObserver;
-    // What the worker last put in the text area, while nobody else has changed
-    // it: replacing a text with the same text is skipped.
-    std::string shown;
-    bool shownIsCurrent = false;
+
+    // The worker's: the text it last had put in the area, and the moments at
+    // which it showed that same text again since (kept only for an observer).
+    // The UI thread reads them only while the worker waits or has ended.
+    std::string lastShown;
+    std::vector<Clock::time_point> repeats;
+    // True while the area holds exactly what the worker last put there, as
+    // it left it: set on the UI thread right after a replacement, cleared
+    // there by anything else that changes the area (typing, selecting, the
+    // cursor, scrolling) and when the window closes. The worker shows the
+    // same text again without stopping for the UI thread only while it is
+    // set; see showText().
+    std::atomic<bool> untouched{false};
+    // The worker's first file dialog, queued before its video source is made.
+    std::shared_ptr<PathChoice> firstChoice;
+    // UI thread: to be completed when the file dialog that is up appears on
+    // screen, if it has not yet.
+    UiHandoff::Pending dialogOnScreen;
+    // Why the worker could not get its video source; empty when it could.
+    // Written by the worker, read by the UI thread after joining it.
+    std::string failure;
     // Set on the UI thread once the user has closed the window; the event loop
     // may still be running for a moment, but nothing more is shown.
     bool closed = false;

@@ -1,13 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <opencv2/videoio.hpp>
 
 #include "player/video_source.h"
-
-/// Keeps OpenCV and FFmpeg from logging to the console: a desktop program has
-/// no console to talk to, and broken files make both chatty. Call it before
-/// other threads start and before the first video is opened.
-void silenceVideoLibraries();
 
 /// A VideoSource decoded by OpenCV's FFmpeg backend.
 class OpenCvVideoSource final : public VideoSource {
@@ -20,3 +17,7 @@ public:
 private:
     cv::VideoCapture capture_;
 };
+
+/// A new OpenCvVideoSource, for whoever makes sources through a function
+/// (the window's worker, the video module).
+std::unique_ptr<VideoSource> newOpenCvVideoSource();

@@ -9,14 +9,9 @@ struct UiHandoff::State {
     bool closed = false;
 };
 
-namespace {
-
-struct Call {
-    std::function<void()> action;
-    bool done = false;
+struct UiHandoff::Call {
+    bool done = false;  // under State::mutex
 };
-
-}  // namespace
 
 UiHandoff::UiHandoff(Post post) : state_(std::make_shared<State>()), post_(std::move(post)) {}
 
@@ -27,16 +22,22 @@ UiHandoff::~UiHandoff()
 
 bool UiHandoff::run(std::function<void()> action)
 {
+    return wait(start(std::move(action)));
+}
+
+UiHandoff::Pending UiHandoff::start(std::function<void()> action)
+{
     auto call = std::make_shared<Call>();
-    call->action = std::move(action);
     {
         std::lock_guard lock(state_->mutex);
         if (state_->closed)
-            return false;
+            return call;
     }
     // The task holds the shared state, not `this`, so a task that the UI
-    // thread finds late touches nothing that has gone.
-    post_([state = state_, call] {
+    // thread finds late touches nothing that has gone. The action stays with
+    // the task, not the call: an action that holds whatever holds the call
+    // would otherwise keep both alive for good.
+    post_([state = state_, call, action = std::move(action)] {
         {
             std::lock_guard lock(state->mutex);
             if (state->closed)
@@ -45,16 +46,35 @@ bool UiHandoff::run(std::function<void()> action)
         // Not under the lock: the action may run a nested event loop (a modal
         // dialog). close() cannot interleave, as it runs on this same thread
         // after the event loop has returned.
-        call->action();
+        action();
         {
             std::lock_guard lock(state->mutex);
             call->done = true;
         }
         state->changed.notify_all();
     });
+    return call;
+}
+
+bool UiHandoff::wait(const Pending& pending)
+{
     std::unique_lock lock(state_->mutex);
-    state_->changed.wait(lock, [&] { return call->done || state_->closed; });
-    return call->done;
+    state_->changed.wait(lock, [&] { return pending->done || state_->closed; });
+    return pending->done;
+}
+
+UiHandoff::Pending UiHandoff::expect()
+{
+    return std::make_shared<Call>();
+}
+
+void UiHandoff::complete(const Pending& pending)
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        pending->done = true;
+    }
+    state_->changed.notify_all();
 }
 
 bool UiHandoff::waitFor(std::chrono::nanoseconds duration)

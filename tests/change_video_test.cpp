@@ -2,16 +2,26 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "player/change_video.h"
+#include "player/opencv_video_source.h"
 #include "tests/support/clip_maker.h"
 
 namespace {
@@ -118,13 +128,16 @@ TEST(ChangeVideoWindow, ShowTextReplacesTheWholeContentUntilTheWindowCloses)
     ChangeVideo window;
     window.show();
     std::atomic<int> step{0};
-    std::atomic<bool> firstShown{false}, secondShown{true}, afterClose{true};
+    std::atomic<bool> firstShown{false}, secondShown{true}, sameAfterClose{true}, afterClose{true};
     std::thread worker([&] {
         firstShown = window.showText("first\nframe\n");
         secondShown = window.showText("当前读取进度：7%");
         step = 1;
         while (step != 2)
             std::this_thread::yield();
+        // The same text again: the area holds it, but the worker must still
+        // learn that the window has closed.
+        sameAfterClose = window.showText("当前读取进度：7%");
         afterClose = window.showText("too late");
         step = 3;
     });
@@ -139,18 +152,124 @@ TEST(ChangeVideoWindow, ShowTextReplacesTheWholeContentUntilTheWindowCloses)
     while (step != 3)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     worker.join();
+    EXPECT_FALSE(sameAfterClose);
     EXPECT_FALSE(afterClose);
     EXPECT_EQ(shownText(window), "当前读取进度：7%");
+}
+
+// Calls showText() on a thread of its own, as the worker does, while this
+// (the UI) thread runs the event loop; returns what showText() returned.
+bool showFromWorker(ChangeVideo& window, const std::string& text)
+{
+    std::atomic<bool> done{false};
+    bool shown = false;
+    std::thread worker([&] {
+        shown = window.showText(text);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    worker.join();
+    return shown;
+}
+
+struct Touch {
+    const char* name;
+    bool touches;  // whether it changes the area at all
+    std::function<void(QPlainTextEdit&)> act;
+};
+
+// What a person can change about the area besides its text.
+auto areaState(const QPlainTextEdit& area)
+{
+    return std::make_tuple(area.textCursor().position(), area.textCursor().hasSelection(),
+                           area.horizontalScrollBar()->value(), area.verticalScrollBar()->value());
+}
+
+// The worker shows a text, then the same text again. In between a person may
+// have touched the area; if so, the area is written again and ends as
+// setPlainText() leaves it: the text, the cursor at the start, nothing
+// selected, scrolled to the top-left corner. Untouched, it already is so, and
+// it is not written again.
+TEST(ChangeVideoWindow, SameTextAgainRewritesTheAreaOnlyWhenSomeoneTouchedIt)
+{
+    // Wider and taller than the window, so that the area can scroll.
+    std::string text;
+    for (int row = 0; row < 300; ++row)
+        text += std::string(400, static_cast<char>('!' + row % 8)) + '\n';
+    const std::vector<Touch> touches = {
+        {"nothing", false, [](QPlainTextEdit&) {}},
+        {"everything selected", true, [](QPlainTextEdit& area) { area.selectAll(); }},
+        {"cursor moved", true,
+         [](QPlainTextEdit& area) {
+             QTextCursor cursor = area.textCursor();
+             cursor.setPosition(10);
+             area.setTextCursor(cursor);
+         }},
+        {"scrolled down", true, [](QPlainTextEdit& area) { area.verticalScrollBar()->setValue(3); }},
+        {"scrolled right", true, [](QPlainTextEdit& area) { area.horizontalScrollBar()->setValue(40); }},
+        {"a character typed", true, [](QPlainTextEdit& area) { area.insertPlainText(QStringLiteral("x")); }},
+    };
+    for (const Touch& touch : touches) {
+        SCOPED_TRACE(touch.name);
+        ChangeVideo window;
+        window.show();
+        auto* area = window.findChild<QPlainTextEdit*>();
+        ASSERT_NE(area, nullptr);
+        ASSERT_TRUE(showFromWorker(window, text));
+        QCoreApplication::processEvents();  // lays the text out, so that it can scroll
+
+        int writes = 0;
+        QObject::connect(area, &QPlainTextEdit::textChanged, [&] { ++writes; });
+        const auto before = areaState(*area);
+        touch.act(*area);
+        ASSERT_EQ(touch.touches, areaState(*area) != before || writes > 0) << "the case is not what it says";
+        writes = 0;
+
+        ASSERT_TRUE(showFromWorker(window, text));
+        EXPECT_EQ(writes > 0, touch.touches);
+        EXPECT_EQ(area->toPlainText().toStdString(), text);
+        EXPECT_EQ(area->textCursor().position(), 0);
+        EXPECT_FALSE(area->textCursor().hasSelection());
+        EXPECT_EQ(area->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+        window.close();
+    }
+}
+
+// A program that cannot read videos (its video module is missing, say) is a
+// broken install: the dialog may come up, but then the loop ends and the
+// toolkit's fatal message says why, in one line.
+TEST(ChangeVideoWindowDeathTest, SourceThatCannotBeMadeEndsInAFatalMessageSayingWhy)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto broken = []() -> std::unique_ptr<VideoSource> {
+        throw std::runtime_error("cannot load its video module /nowhere/velbo_video.so: gone");
+    };
+    EXPECT_DEATH(
+        {
+            // As the program does: a fatal message is one line on standard
+            // error, with the program's name; the others are dropped.
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+                if (type == QtFatalMsg)
+                    std::fprintf(stderr, "velbo: %s\n", qUtf8Printable(message));
+            });
+            ChangeVideo window([](QWidget*) { return QString(); }, broken);
+            window.run();
+        },
+        "velbo: cannot load its video module /nowhere/velbo_video.so: gone\n");
 }
 
 TEST(ChangeVideoWindow, PlaysTheChosenClipAndEndsPromptlyWhenClosed)
 {
     const std::string clip = writeClip("window-levels.avi", 20, {64, 48}, levelFrames({64, 48}));
     int dialogs = 0;
-    ChangeVideo window([&](QWidget*) {
-        ++dialogs;
-        return QString::fromStdString(clip);
-    });
+    ChangeVideo window(
+        [&](QWidget*) {
+            ++dialogs;
+            return QString::fromStdString(clip);
+        },
+        newOpenCvVideoSource);
     // Frame 1 is the first text frame: ramp level 1, '!' everywhere.
     const QString firstTextFrame = QString(184, '!') + '\n';
     bool sawProgress = false;
@@ -171,7 +290,7 @@ TEST(ChangeVideoWindow, ClosingDuringLoadingEndsWithoutPlayback)
 {
     // Long enough that loading is still going when the first message shows.
     const std::string clip = writeClip("window-long.avi", 900, {320, 240}, levelFrames({320, 240}));
-    ChangeVideo window([&](QWidget*) { return QString::fromStdString(clip); });
+    ChangeVideo window([&](QWidget*) { return QString::fromStdString(clip); }, newOpenCvVideoSource);
     const RunResult result =
         runPolling(window, [&] { return shownText(window).startsWith(kProgressPrefix); });
 
@@ -183,10 +302,12 @@ TEST(ChangeVideoWindow, ClosingDuringLoadingEndsWithoutPlayback)
 TEST(ChangeVideoWindow, CancelledDialogEndsTheLoopAndLeavesTheWindowAlone)
 {
     int dialogs = 0;
-    ChangeVideo window([&](QWidget*) {
-        ++dialogs;
-        return QString();
-    });
+    ChangeVideo window(
+        [&](QWidget*) {
+            ++dialogs;
+            return QString();
+        },
+        newOpenCvVideoSource);
     const Clock::time_point start = Clock::now();
     const RunResult result = runPolling(window, [] { return false; });
 
@@ -200,11 +321,13 @@ TEST(ChangeVideoWindow, CancelledDialogEndsTheLoopAndLeavesTheWindowAlone)
 TEST(ChangeVideoWindow, WindowClosedDuringTheDialogIsNotAskedAgain)
 {
     int dialogs = 0;
-    ChangeVideo window([&](QWidget* parent) {
-        ++dialogs;
-        parent->close();
-        return QString::fromStdString(scratchPath("does-not-exist.mp4"));
-    });
+    ChangeVideo window(
+        [&](QWidget* parent) {
+            ++dialogs;
+            parent->close();
+            return QString::fromStdString(scratchPath("does-not-exist.mp4"));
+        },
+        newOpenCvVideoSource);
     const Clock::time_point start = Clock::now();
     window.run();
 

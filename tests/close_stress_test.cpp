@@ -24,6 +24,7 @@
 
 #include "player/change_video.h"
 #include "player/opencv_video_source.h"
+#include "player/silence_video_libraries.h"
 #include "tests/support/clip_maker.h"
 #include "tests/support/output_capture.h"
 
@@ -212,7 +213,7 @@ Outcome runOnce(const std::string& clip, const Plan& plan)
             QTimer::singleShot(plan.delayMs, window, closeWindow);
     };
 
-    ChangeVideo changeVideo([&](QWidget*) -> QString {
+    const auto answerDialog = [&](QWidget*) -> QString {
         if (loopEnded)
             ++outcome.lateActions;
         switch (plan.moment) {
@@ -225,7 +226,8 @@ Outcome runOnce(const std::string& clip, const Plan& plan)
         default:
             return QString::fromStdString(clip);
         }
-    });
+    };
+    ChangeVideo changeVideo(answerDialog, newOpenCvVideoSource);
     window = &changeVideo;
 
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [&] { loopEnded = true; });

@@ -30,6 +30,7 @@
 #endif
 
 #include "player/opencv_video_source.h"
+#include "player/silence_video_libraries.h"
 #include "player/worker.h"
 #include "tests/support/clip_maker.h"
 #include "tests/support/output_capture.h"

@@ -1,6 +1,8 @@
 # Installs a build into a scratch prefix and checks what lands there: the
-# program, its desktop entry, icon, AppStream metadata and manual page.
-#   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DPROGRAM=<file name> -P install_check.cmake
+# program, its video module, its desktop entry, icon, AppStream metadata and
+# manual page.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DPROGRAM=<path under prefix>
+#         -DMODULE=<path under prefix> -P install_check.cmake
 cmake_minimum_required(VERSION 3.25)
 
 function(fail message)
@@ -15,7 +17,8 @@ if(NOT status EQUAL 0)
 endif()
 
 set(desktop "${PREFIX}/share/applications/velbo.desktop")
-foreach(file "${PREFIX}/bin/${PROGRAM}" "${desktop}" "${PREFIX}/share/icons/hicolor/scalable/apps/velbo.svg"
+foreach(file "${PREFIX}/${PROGRAM}" "${PREFIX}/${MODULE}" "${desktop}"
+             "${PREFIX}/share/icons/hicolor/scalable/apps/velbo.svg"
              "${PREFIX}/share/metainfo/org.example.velbo.metainfo.xml" "${PREFIX}/share/man/man1/velbo.1.gz")
   if(NOT EXISTS "${file}")
     fail("${file} was not installed")

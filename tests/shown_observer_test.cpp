@@ -9,6 +9,7 @@
 #include <opencv2/videoio.hpp>
 
 #include "player/change_video.h"
+#include "player/opencv_video_source.h"
 #include "player/progress_message.h"
 #include "tests/support/clip_maker.h"
 #include "textframe/frame_to_text.h"
@@ -18,11 +19,13 @@ namespace {
 struct Seen {
     std::string text;
     bool areaHoldsIt;
+    ChangeVideo::Clock::time_point shownAt;
 };
 
 // The observer sees every text that the worker shows, in order, repeats
-// included, each at a moment when the area holds exactly that text; watching
-// changes nothing about loading or playback.
+// included (these told later, with the moment the worker passed them), each
+// at a moment when the area holds exactly that text, and the moments in
+// order; watching changes nothing about loading or playback.
 TEST(ShownObserver, SeesEveryTextShownInOrder)
 {
     static int argc = 1;
@@ -56,9 +59,9 @@ TEST(ShownObserver, SeesEveryTextShownInOrder)
     }
 
     std::vector<Seen> seen;
-    ChangeVideo cvideo([&path](QWidget*) { return QString::fromStdString(path); });
-    cvideo.setShownObserver([&](const std::string& text) {
-        seen.push_back({text, cvideo.textArea()->toPlainText().toStdString() == text});
+    ChangeVideo cvideo([&path](QWidget*) { return QString::fromStdString(path); }, newOpenCvVideoSource);
+    cvideo.setShownObserver([&](const std::string& text, ChangeVideo::Clock::time_point shownAt) {
+        seen.push_back({text, cvideo.textArea()->toPlainText().toStdString() == text, shownAt});
         if (seen.size() == expected.size())
             cvideo.close();
     });
@@ -69,6 +72,9 @@ TEST(ShownObserver, SeesEveryTextShownInOrder)
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].text, expected[i]) << "text " << i;
         EXPECT_TRUE(seen[i].areaHoldsIt) << "text " << i;
+        if (i > 0) {
+            EXPECT_LE(seen[i - 1].shownAt, seen[i].shownAt) << "text " << i;
+        }
     }
     EXPECT_EQ(seen[1].text, seen[0].text) << "the clip should repeat a message";
 }

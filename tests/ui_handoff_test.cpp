@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -122,7 +123,9 @@ TEST(UiHandoff, AfterCloseNothingIsPostedOrRun)
     handoff.close();
     bool ran = false;
     EXPECT_FALSE(handoff.run([&] { ran = true; }));
+    const UiHandoff::Pending started = handoff.start([&] { ran = true; });
     EXPECT_EQ(ui.pending(), 0u);
+    EXPECT_FALSE(handoff.wait(started));
     EXPECT_FALSE(ran);
     EXPECT_FALSE(handoff.waitFor(1h));
 }
@@ -157,6 +160,47 @@ TEST(UiHandoff, TaskFoundAfterTheHandoffIsGoneIsHarmless)
     }
     ui.runAll();
     EXPECT_FALSE(ran);
+}
+
+TEST(UiHandoff, StartedActionRunsLaterAndIsWaitedForAfterwards)
+{
+    TaskQueue ui;
+    UiHandoff handoff(ui.poster());
+    auto ran = std::make_shared<bool>(false);
+    const UiHandoff::Pending pending = handoff.start([ran] { *ran = true; });
+    EXPECT_EQ(ui.pending(), 1u) << "queued at once";
+    EXPECT_FALSE(*ran) << "start() does not wait";
+
+    std::atomic<bool> result{false};
+    std::thread worker([&] { result = handoff.wait(pending); });
+    ASSERT_TRUE(ui.runOne());
+    worker.join();
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(*ran);
+    EXPECT_TRUE(handoff.wait(pending)) << "waiting again returns at once";
+}
+
+TEST(UiHandoff, ExpectedEventIsWaitedForUntilCompletedOrClosed)
+{
+    TaskQueue ui;
+    UiHandoff handoff(ui.poster());
+    const UiHandoff::Pending completed = handoff.expect();
+    const UiHandoff::Pending never = handoff.expect();
+    EXPECT_EQ(ui.pending(), 0u) << "nothing is queued for an expected event";
+
+    std::atomic<bool> first{false}, second{true};
+    std::thread worker([&] {
+        first = handoff.wait(completed);
+        second = handoff.wait(never);
+    });
+    std::this_thread::sleep_for(10ms);
+    handoff.complete(completed);
+    handoff.complete(completed);  // twice changes nothing
+    std::this_thread::sleep_for(10ms);
+    handoff.close();
+    worker.join();  // would hang if close() did not release the second wait
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
 }
 
 // Several callers hammer the handoff while the UI thread closes it at a

@@ -4,7 +4,7 @@
 
 #include <opencv2/videoio.hpp>
 
-#include "player/opencv_video_source.h"
+#include "player/silence_video_libraries.h"
 
 std::filesystem::path fsPath(const std::string& utf8)
 {

@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-#include "player/opencv_video_source.h"
+#include "player/silence_video_libraries.h"
 
 int main(int argc, char* argv[])
 {
