@@ -96,14 +96,23 @@ TEST(ChangeVideoWindow, IsAFixedSizeBlackTextAreaWithoutFrameOrScrollBars)
     EXPECT_EQ(txt->palette().color(QPalette::Text), QColor(255, 255, 255));
     EXPECT_EQ(txt->palette().color(QPalette::Highlight), QColor(165, 42, 42));
     EXPECT_EQ(txt->font().pointSize(), 8);
-    // Character art needs every ramp character to take the same width.
-    const QFontMetrics metrics(txt->font());
-    for (const char ch : std::string(" !\"#$%&'("))
-        EXPECT_EQ(metrics.horizontalAdvance(QChar(ch)), metrics.horizontalAdvance(QChar(' '))) << ch;
     EXPECT_TRUE(txt->toPlainText().isEmpty());
 
     const QSize screen = QGuiApplication::primaryScreen()->size();
     EXPECT_EQ(window.pos(), ChangeVideo::centredOrigin(screen.width(), screen.height()));
+}
+
+// Character art needs every ramp character to take the same width.
+TEST(ChangeVideoWindow, RampCharactersTakeTheSameWidth)
+{
+    // The font is the platform's fixed-width one; Qt's minimal platform (the
+    // Windows tests' stand-in for the offscreen one) knows none.
+    if (QGuiApplication::platformName() == QStringLiteral("minimal"))
+        GTEST_SKIP() << "no fixed-width system font on the minimal platform";
+    ChangeVideo window;
+    const QFontMetrics metrics(window.textArea()->font());
+    for (const char ch : std::string(" !\"#$%&'("))
+        EXPECT_EQ(metrics.horizontalAdvance(QChar(ch)), metrics.horizontalAdvance(QChar(' '))) << ch;
 }
 
 TEST(ChangeVideoWindow, CentredOriginTruncatesTowardZero)

@@ -45,7 +45,9 @@ const FatalCase kFatalCases[] = {
          first.join();
          second.join();
      },
-     "^velbo: (first|second)\n$"},
+     // first or second; GoogleTest's regular expressions on Windows have no
+     // alternation.
+     "^velbo: \\w+\n$"},
 };
 
 class FatalMessage : public testing::TestWithParam<FatalCase> {};
