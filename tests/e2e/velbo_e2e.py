@@ -490,32 +490,30 @@ def loading_then_alternating_playback(velbo, work):
         s.wait_exit("closing the window during playback")
 
 
-def close_during_loading(size):
-    """Closing the window while a clip of frames of `size` loads."""
+def close_while(stage, clip_name, frames, size):
+    """Closing the window while a clip of `frames` frames of `size` is at
+    `stage` ("loading" or "playback")."""
     def case(velbo, work):
-        clip = alternating_clip(os.path.join(work, "long.mp4"), 6000, size)
+        clip = alternating_clip(os.path.join(work, clip_name), frames, size)
         with Session(velbo) as s:
             window = s.wait_window(TITLE)
             s.wait_dialog()
             s.choose(clip)
-            s.wait_loading(window)
+            if stage == "loading":
+                s.wait_loading(window)
+            else:
+                s.wait_playing(window)
             s.close_window(window)
-            s.wait_exit("closing the window during loading")
+            s.wait_exit(f"closing the window during {stage}")
     return case
+
+
+def close_during_loading(size):
+    return close_while("loading", "long.mp4", 6000, size)
 
 
 def close_during_playback(size):
-    """Closing the window while a clip of frames of `size` plays."""
-    def case(velbo, work):
-        clip = alternating_clip(os.path.join(work, "short.mp4"), 60, size)
-        with Session(velbo) as s:
-            window = s.wait_window(TITLE)
-            s.wait_dialog()
-            s.choose(clip)
-            s.wait_playing(window)
-            s.close_window(window)
-            s.wait_exit("closing the window during playback")
-    return case
+    return close_while("playback", "short.mp4", 60, size)
 
 
 def path_with_cjk_and_spaces(velbo, work):
