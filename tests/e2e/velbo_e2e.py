@@ -14,6 +14,7 @@ time). Wine shows Windows' own file dialog, which takes a path such as
 Z:\\tmp\\clip.mp4 in its name field.
 """
 
+import contextlib
 import ctypes
 import fcntl
 import os
@@ -22,21 +23,30 @@ import resource
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 TITLE = "ZUX"
 DIALOG_TITLE = "请选择视频文件"
 CLIENT_SIZE = (1283, 721)
 PACE = 0.125  # seconds per text frame
+# How long a program may take to end once it should, before a case calls it
+# stuck. The cases run beside builds and other tests on two cores, so this
+# is several seconds; the hangs they guard against last 15 s or for ever.
+EXIT_DEADLINE = 5.0
 
 # Mean brightness (0..1) of the window: a black text frame shows at most a
 # caret; a frame of '(' characters is around 0.09.
 DARK = 0.005
 BRIGHT = 0.03
 MIDDLE = 0.015
+# Pixels by which two screenshots of a dialog may differ and still show the
+# same: the caret of its name field (1 x 16 pixels) may blink between them.
+CARET_PIXELS = 40
 
 
 # Set by --wine.
@@ -45,6 +55,13 @@ WINE = False
 
 class Failure(Exception):
     pass
+
+
+class Skip(Exception):
+    """The case cannot be run here; the message says why."""
+
+
+SKIPPED = 77  # the exit status that tells CTest a case was skipped
 
 
 def check(condition, message):
@@ -83,6 +100,34 @@ def ffmpeg(path, source, frames, size="640x360"):
     return path
 
 
+# Modification time of the small files that the dialog lists, so that two
+# listings of them look the same.
+LISTED_MTIME = 1767268800  # 1 January 2026, 12:00 UTC
+
+
+def small_files(folder, names):
+    """Writes the same 12 bytes to each of `names` in `folder`, all with the
+    same modification time; returns (name, path) pairs."""
+    os.makedirs(folder, exist_ok=True)
+    made = []
+    for name in names:
+        path = os.path.join(folder, name)
+        with open(path, "w") as f:
+            f.write("not a video\n")
+        os.utime(path, (LISTED_MTIME, LISTED_MTIME))
+        made.append((name, path))
+    return made
+
+
+def differing_pixels(picture, other):
+    """How many pixels of two pictures of the same size differ by more than
+    a fifth of the range (anti-aliasing noise aside)."""
+    run = subprocess.run(["compare", "-metric", "AE", "-fuzz", "20%", picture, other, "null:"],
+                         stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+    check(run.returncode in (0, 1), f"compare failed: {run.stderr}")
+    return int(float(run.stderr.split()[0]))
+
+
 class BlockingFiles:
     """Small regular files in `folder` that nobody can open while this object
     holds a write lease on each: an open() waits until the lease is given up
@@ -91,13 +136,7 @@ class BlockingFiles:
     manager; `opened()` names the files that someone has tried to open."""
 
     def __init__(self, folder, names):
-        os.makedirs(folder, exist_ok=True)
-        self.files = {}
-        for name in names:
-            path = os.path.join(folder, name)
-            with open(path, "w") as f:
-                f.write("not a video\n")
-            self.files[name] = os.open(path, os.O_RDONLY)
+        self.files = {name: os.open(path, os.O_RDONLY) for name, path in small_files(folder, names)}
 
     def __enter__(self):
         # The kernel signals the holder when an open has to wait; we look for
@@ -130,6 +169,65 @@ def alternating_clip(path, frames, size="640x360"):
                         f"geq=lum='{colour}':cb=128:cr=128", frames, size)
 
 
+# The counting clip: each of its nearly black text frames shows a small block
+# in the next of 16 x 8 places, so that a screenshot tells which text frame
+# it shows. Drawn 80 x 40 (places of 4 x 4, the block 2 x 2 inside),
+# columns 2-17 and rows 1-8, clear of the caret at the top left.
+COUNT_COLUMNS, COUNT_ROWS = 16, 8
+COUNT_PERIOD = 2 * COUNT_COLUMNS * COUNT_ROWS  # text frames, bright ones included
+# Left of this the window may show the text area's caret, never a block.
+CARET_MARGIN = 60
+
+
+def counting_clip(path, frames):
+    """A clip whose text frames alternate as those of `alternating_clip` do,
+    the nearly black ones each with a block at the place of its number."""
+    k = "floor((N-1)/3)"  # the number of the text frame that frame N goes into
+    place = f"floor({k}/2)"
+    column = f"4*(2+mod({place},{COUNT_COLUMNS}))+1"
+    row = f"4*(1+mod(floor({place}/{COUNT_COLUMNS}),{COUNT_ROWS}))+1"
+    lum = (f"st(0,{column});st(1,{row});"
+           f"if(mod({k},2),255,255*between(X,ld(0),ld(0)+1)*between(Y,ld(1),ld(1)+1))")
+    return ffmpeg(path, f"color=black:s=80x40:r=24,format=yuv420p,geq=lum='{lum}':cb=128:cr=128",
+                  frames, "640x360")
+
+
+class TextGrid:
+    """Where the characters of a text frame of 92 cells across (184
+    characters) and `rows` rows lie in the window, measured on a screenshot
+    of a frame that is all '('."""
+
+    def __init__(self, picture, rows):
+        box = subprocess.run(["convert", picture, "-fuzz", "10%", "-format", "%@", "info:"],
+                             capture_output=True, text=True, check=True).stdout
+        width, _height, self.left, _top = (int(v) for v in re.findall(r"-?\d+", box))
+        self.char_width = width / 184
+        # Rows may run past the window's bottom: the pitch comes from the
+        # rows' starts, read off the picture's brightness row by row.
+        profile = subprocess.run(["convert", picture, "-colorspace", "Gray", "-scale", "1x{}!".format(
+                                  CLIENT_SIZE[1]), "-depth", "8", "txt:-"],
+                                 capture_output=True, text=True, check=True).stdout
+        inked = [int(m.group(2)) > 10 for m in re.finditer(r"^0,(\d+): \((\d+)", profile, re.M)]
+        starts = [y for y in range(1, len(inked)) if inked[y] and not inked[y - 1]]
+        if inked and inked[0]:
+            starts.insert(0, 0)
+        check(len(starts) >= rows // 2, f"a bright text frame shows {len(starts)} rows, not about {rows}")
+        self.top = starts[0]
+        self.row_pitch = (starts[-1] - starts[0]) / (len(starts) - 1)
+
+    def counted(self, box):
+        """The number (modulo COUNT_PERIOD) of the counting clip's dark text
+        frame whose block has the bounding box `box` (x, y, width, height)."""
+        x, y, width, height = box
+        cell = ((x + width / 2) - self.left) / self.char_width / 2
+        row = ((y + height / 2) - self.top) / self.row_pitch
+        column = int(cell * 80 / 92 / 4) - 2
+        line = int(row * 40 / 51 / 4) - 1
+        check(0 <= column < COUNT_COLUMNS and 0 <= line < COUNT_ROWS,
+              f"a block at {box} is at no place of the counting clip")
+        return 2 * (line * COUNT_COLUMNS + column)
+
+
 class Session:
     """An X server of the given screen size with openbox on it, and one run
     of the program with an empty home, under Qt's platform theme `theme`
@@ -138,11 +236,12 @@ class Session:
     leave it also checks that the program printed nothing and left its home
     empty."""
 
-    def __init__(self, velbo, screen=(1920, 1080), keys="", theme=""):
+    def __init__(self, velbo, screen=(1920, 1080), keys="", theme="", cwd=None):
         self.velbo = velbo
         self.screen = screen
         self.keys = keys  # characters that will be typed: mapped before the start
         self.theme = theme
+        self.cwd = cwd  # where the program starts (and its dialog opens); its home by default
         self.procs = []
         self.env = None  # the X clients' environment, once the server runs
         self.dir = tempfile.mkdtemp(prefix="velbo-e2e-")
@@ -198,6 +297,8 @@ class Session:
 
         # Wine reads the keymap only when it starts.
         self.add_to_keymap(self.keys)
+        # The pointer in a corner, where it highlights nothing in a dialog.
+        self.x("xdotool", "mousemove", "0", "0")
 
         self.home = home = os.path.join(self.dir, "home")
         runtime = os.path.join(self.dir, "runtime")
@@ -216,7 +317,7 @@ class Session:
         self.stdout = os.path.join(self.dir, "stdout")
         self.stderr = os.path.join(self.dir, "stderr")
         with open(self.stdout, "wb") as out, open(self.stderr, "wb") as err:
-            self.program = subprocess.Popen(command, env=env, cwd=home, stdin=subprocess.DEVNULL,
+            self.program = subprocess.Popen(command, env=env, cwd=self.cwd or home, stdin=subprocess.DEVNULL,
                                             stdout=out, stderr=err, preexec_fn=die_with_parent)
         self.procs.append(self.program)
 
@@ -299,6 +400,34 @@ class Session:
         width, height, x, y = (int(v) for v in re.findall(r"-?\d+", out))
         return x, y, width, height
 
+    def count_frames(self, window, seconds):
+        """Watches the counting clip play for about `seconds`; returns how
+        many text frames went by between the first and the last nearly black
+        screenshot, the seconds between them, and by how many seconds that
+        may be off (the time a screenshot takes)."""
+        grid = None
+        seen = []  # (moment, uncertainty, number)
+        picture = os.path.join(self.dir, "count.miff")
+        end = time.monotonic() + seconds
+        while time.monotonic() < end or len(seen) < 2:
+            check(time.monotonic() < end + 30, "no two nearly black text frames seen")
+            before = time.monotonic()
+            self.shot(window, picture)
+            after = time.monotonic()
+            level = float(self.x("convert", picture, "-format", "%[fx:mean]", "info:"))
+            if level > BRIGHT and grid is None:
+                grid = TextGrid(picture, 51)
+            elif level < DARK and grid is not None:
+                out = self.x("convert", picture, "-crop", f"+{CARET_MARGIN}+0", "+repage", "-fuzz", "10%",
+                             "-format", "%@ %[fx:maxima]", "info:")
+                values = re.findall(r"-?[\d.]+", out)
+                check(float(values[-1]) > 0.3, "a nearly black text frame without its block")
+                width, height, x, y = (int(v) for v in values[:4])
+                seen.append(((before + after) / 2, (after - before) / 2,
+                             grid.counted((x + CARET_MARGIN, y, width, height))))
+        went_by = sum((b[2] - a[2]) % COUNT_PERIOD for a, b in zip(seen, seen[1:]))
+        return went_by, seen[-1][0] - seen[0][0], seen[0][1] + seen[-1][1]
+
     def snaps(self, window, count):
         """Brightness of `count` screenshots taken one right after another,
         and the seconds that they took together."""
@@ -335,15 +464,38 @@ class Session:
                        lambda: all(f"U{ord(c):04X}" in self.x("xmodmap", "-pke") for c in missing), 10)
 
     def close_window(self, window):
-        """Closes the window as its close button would, through the WM."""
+        """Closes the window as its close button would, through the WM;
+        returns the moment (time.monotonic()) just before."""
+        start = time.monotonic()
         self.x("wmctrl", "-i", "-c", hex(window))
+        return start
 
-    def wait_exit(self, what, within=1.0):
+    def close_front(self, window):
+        """Closes what a person would close: a file dialog that has come back
+        (the chosen file was refused), otherwise the window. Returns the
+        moment just before."""
+        dialogs = self.windows(DIALOG_TITLE)
+        return self.close_window(dialogs[0] if dialogs else window)
+
+    def holds_open(self, path):
+        """Whether the program has `path` open."""
+        fds = f"/proc/{self.program.pid}/fd"
+        with contextlib.suppress(FileNotFoundError):
+            return any(os.readlink(os.path.join(fds, fd)) == path for fd in os.listdir(fds))
+        return False
+
+    def wait_exit(self, what, within=EXIT_DEADLINE, since=None):
+        """Waits for the program to end with status 0, at most `within`
+        seconds from the moment `since` (time.monotonic(); now by default);
+        returns the seconds from that moment to the end."""
+        start = time.monotonic() if since is None else since
         try:
-            status = self.program.wait(within)
+            status = self.program.wait(max(0, start + within - time.monotonic()))
         except subprocess.TimeoutExpired:
             raise Failure(f"the program was still running {within} s after {what}") from None
+        took = time.monotonic() - start
         check(status == 0, f"the program ended with status {status} after {what}, not 0")
+        return took
 
     def wait_loading(self, window):
         """Waits until the window shows the progress line (and nothing else):
@@ -377,6 +529,29 @@ class Session:
         listed = self.x("wmctrl", "-l").splitlines()
         others = [line for line in listed if line.split(None, 3)[3:] not in ([t] for t in titles)]
         check(not others, f"windows other than {titles} on the screen: {others}")
+
+    def close_completions(self, *known):
+        """Closes the list of names that typing a path into the dialog opens:
+        a window of the program's own besides the `known` ones, which comes up
+        a moment after the typing, if at all."""
+        def lists():
+            found = self.x("xdotool", "search", "--onlyvisible", "--classname",
+                           os.path.basename(self.velbo)).split()
+            return [w for w in found if int(w) not in known]
+        try:
+            wait_until("a list of completions", lists, 2)
+        except Failure:
+            return
+        self.x("xdotool", "key", "Escape")
+        wait_until("the list of completions to close", lambda: not lists(), 10)
+
+    def settled_shot(self, window):
+        """A screenshot of the window that looks like the one taken just
+        before it (a blinking caret aside), or None."""
+        first = self.shot(window, os.path.join(self.dir, "settling-1.png"))
+        time.sleep(0.3)
+        second = self.shot(window, os.path.join(self.dir, "settling-2.png"))
+        return second if differing_pixels(first, second) <= CARET_PIXELS else None
 
 
 # --- the cases ---------------------------------------------------------------
@@ -439,34 +614,55 @@ def dialog_comes_back_then_cancel_quits(velbo, work):
 
 
 def dialog_lists_without_opening(theme):
-    """Qt's own dialog goes into a folder whose files cannot be opened and
-    stays responsive: it tells their types and icons by name and never opens
-    them. Under the GNOME platform theme Qt also looks up an icon per type."""
+    """Qt's own dialog lists a folder whose files cannot be opened and stays
+    responsive: it tells their types and icons by name and never opens them,
+    also while their names complete a typed path. Under the GNOME platform
+    theme Qt also looks up an icon per type."""
+    # No extension, and one that two types share: left to itself, Qt would
+    # look into both.
+    names = ["clip", "movie.ts"]
+
     def case(velbo, work):
-        folder = os.path.join(work, "blocking")
-        # No extension, and one that two types share: left to itself, Qt
-        # would look into both.
-        with BlockingFiles(folder, ["clip", "movie.ts"]) as files, Session(velbo, theme=theme) as s:
+        # The dialog opens on the folder that the program starts in.
+        folder = os.path.join(work, "listed")
+        # What the dialog shows for the folder when its files can be opened:
+        # the listing that it must show for them when they cannot.
+        small_files(folder, names)
+        expected = os.path.join(work, "expected.png")
+        with Session(velbo, theme=theme, cwd=folder) as s:
             s.wait_window(TITLE)
-            s.wait_dialog()
-            s.choose(folder + "/")
+            dialog = s.wait_dialog()
+            shutil.copy(wait_until("the listing to settle", lambda: s.settled_shot(dialog), 30), expected)
+            s.x("xdotool", "key", "Escape")
+            s.wait_exit("the dialog was cancelled")
+
+        with BlockingFiles(folder, names) as files, Session(velbo, theme=theme, cwd=folder) as s:
+            window = s.wait_window(TITLE)
+            dialog = s.wait_dialog()
             try:
+                listing = os.path.join(s.dir, "listing.png")
+                differ = lambda: differing_pixels(s.shot(dialog, listing), expected)
+                try:
+                    wait_until("the dialog to list the folder", lambda: differ() <= CARET_PIXELS, 20)
+                except Failure:
+                    raise Failure(f"the dialog does not list {names} in {folder} as it does when they "
+                                  f"can be opened: {differ()} pixels differ") from None
+                s.choose(folder + "/")
+                s.close_completions(window, dialog)
                 # Nothing to poll for: no file may be opened while the dialog
-                # lists the folder, which takes milliseconds.
+                # lists the folder and completes the path, which takes
+                # milliseconds.
                 time.sleep(1)
                 check(not files.opened(), f"the dialog opened {files.opened()} to list the folder")
             finally:
                 files.let_opens_through()  # a stuck program can then be ended
-            # The first Escape closes the completer's list of names, the
-            # second cancels the dialog.
             s.x("xdotool", "key", "Escape")
-            s.x("xdotool", "key", "Escape")
-            s.wait_exit("the dialog was cancelled", within=5)
+            s.wait_exit("the dialog was cancelled")
     return case
 
 
 def loading_then_alternating_playback(velbo, work):
-    clip = alternating_clip(os.path.join(work, "alternating.mp4"), 3000)
+    clip = counting_clip(os.path.join(work, "counting.mp4"), 3000)
     with Session(velbo) as s:
         window = s.wait_window(TITLE)
         s.wait_dialog()
@@ -486,6 +682,16 @@ def loading_then_alternating_playback(velbo, work):
         check(changes <= took / PACE * 1.5 + 2,
               f"{changes} changes in {took:.2f} s, faster than one text frame every {PACE} s")
         print(f"24 screenshots in {took:.2f} s, {changes} changes between dark and bright")
+
+        # However slowly the screenshots come, the text frames that went by
+        # between two of them say how fast the frames came: never faster
+        # than the pace, and not much slower either on a busy machine.
+        went_by, seconds, off = s.count_frames(window, 5)
+        print(f"{went_by} text frames in {seconds:.2f} s (± {off:.2f} s)")
+        check(went_by <= (seconds + off) / PACE + 1,
+              f"{went_by} text frames in {seconds:.2f} s, faster than one every {PACE} s")
+        check(went_by >= (seconds - off) / (1.5 * PACE) - 1,
+              f"{went_by} text frames in {seconds:.2f} s, slower than one every {1.5 * PACE} s")
         s.close_window(window)
         s.wait_exit("closing the window during playback")
 
@@ -514,6 +720,149 @@ def close_during_loading(size):
 
 def close_during_playback(size):
     return close_while("playback", "short.mp4", 60, size)
+
+
+def bad_file_then_good_file_plays(velbo, work):
+    """A file that does not open brings the dialog back, and a good one chosen
+    there loads and plays."""
+    not_video = os.path.join(work, "notes.txt")
+    with open(not_video, "w") as f:
+        f.write("not a video\n")
+    clip = alternating_clip(os.path.join(work, "alternating.mp4"), 3000)
+    with Session(velbo) as s:
+        window = s.wait_window(TITLE)
+        dialog = s.wait_dialog()
+        s.choose(not_video)
+        s.wait_dialog(other_than=(dialog,))
+        s.choose(clip)
+        s.wait_loading(window)
+        s.wait_playing(window)
+        s.check_only_windows(TITLE)
+        s.wait_exit("closing the window during playback", since=s.close_window(window))
+
+
+# --- a close ends the program, whatever the chosen file does ----------------
+
+def close_dialog_once(velbo, delay, within=EXIT_DEADLINE):
+    """Closes the file dialog (through the WM, as its close button would)
+    `delay` seconds after it appears, while the video module may still be
+    loading; returns the seconds from the close to the program's end."""
+    with Session(velbo) as s:
+        s.wait_window(TITLE)
+        dialog = s.wait_window(DIALOG_TITLE)
+        time.sleep(delay)
+        return s.wait_exit(f"closing the dialog {delay} s after it appeared", within,
+                           since=s.close_window(dialog))
+
+
+@contextlib.contextmanager
+def kmsg_pick(work):
+    """/proc/kmsg: a regular file, says the system, whose read waits for the
+    kernel's next message."""
+    path = "/proc/kmsg"
+    try:
+        fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+    except OSError as error:
+        raise Skip(f"{path} cannot be opened for reading here: {error.strerror}") from None
+    # Messages already waiting would be read at once, and the program would
+    # refuse them as no video before its read comes to wait. Read here, they
+    # are gone for any other reader of this file too, as the program's own
+    # read would take them.
+    with contextlib.suppress(BlockingIOError):
+        while os.read(fd, 65536):
+            pass
+    os.close(fd)
+
+    yield path, lambda s: s.holds_open(path) and not s.windows(DIALOG_TITLE)
+
+
+@contextlib.contextmanager
+def leased_pick(work):
+    """A regular file under another process's write lease (as a file on a
+    stalled network or FUSE mount): opening it waits for the lease to be
+    given up, up to the kernel's lease-break time (45 s by default)."""
+    with open("/proc/sys/fs/leases-enable") as f:
+        if f.read().strip() != "1":
+            raise Skip("file leases are disabled here (/proc/sys/fs/leases-enable)")
+    folder = os.path.join(work, "leased")
+    with BlockingFiles(folder, ["clip.mp4"]) as files:
+        try:
+            yield os.path.join(folder, "clip.mp4"), lambda s: files.opened() and not s.windows(DIALOG_TITLE)
+        finally:
+            files.let_opens_through()
+
+
+@contextlib.contextmanager
+def bomb_pick(work):
+    """A 3 MB Matroska file of four 16000 x 16000 PNG frames: each takes
+    seconds and gigabytes to decode (or is refused outright)."""
+    yield huge_frames_clip(os.path.join(work, "huge-frames.mkv"), (16000, 16000), 4), None
+
+
+def huge_frames_clip(path, size, frames):
+    """A Matroska file of `frames` grey PNG frames of `size`, made without
+    ever holding a decoded frame: the PNG's compressed rows are repeated."""
+    if os.path.exists(path):
+        return path
+    width, height = size
+    band = 64  # rows compressed at a time; height must be a multiple
+    rows = (b"\0" + b"\x5a" * 3 * width) * band
+    # After a full flush the compressor starts afresh, so the same rows always
+    # compress to the same bytes, and the stream can repeat them.
+    compressor = zlib.compressobj(9, zlib.DEFLATED, -15)
+    piece = compressor.compress(rows) + compressor.flush(zlib.Z_FULL_FLUSH)
+    checksum = 1
+    for _ in range(height // band):
+        checksum = zlib.adler32(rows, checksum)
+    end = zlib.compressobj(9, zlib.DEFLATED, -15).flush()
+    image_data = b"\x78\x01" + piece * (height // band) + end + struct.pack(">I", checksum)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+           + chunk(b"IDAT", image_data) + chunk(b"IEND", b""))
+    folder = path + ".frames"
+    os.makedirs(folder, exist_ok=True)
+    for i in range(frames):
+        with open(os.path.join(folder, f"{i}.png"), "wb") as f:
+            f.write(png)
+    subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-framerate", "1",
+                    "-i", os.path.join(folder, "%d.png"), "-c", "copy", path + ".part.mkv"],
+                   check=True, preexec_fn=die_with_parent)
+    os.rename(path + ".part.mkv", path)
+    shutil.rmtree(folder)
+    return path
+
+
+def close_after_pick_once(velbo, work, pick, delay, within=EXIT_DEADLINE):
+    """Picks the file that `pick` provides, closes what is in front `delay`
+    seconds later, and returns the seconds from the close to the program's
+    end. A pick that says how to tell that the program is held up by the
+    file (`stuck`) counts the delay from then, and the program must still be
+    held up when it is closed: else the case would tell nothing."""
+    with pick(work) as (path, stuck), Session(velbo) as s:
+        window = s.wait_window(TITLE)
+        s.wait_dialog()
+        s.choose(path)
+        if stuck:
+            wait_until(f"the program to be held up by {path}", lambda: stuck(s), 30)
+        time.sleep(delay)
+        check(not stuck or stuck(s), f"the program is no longer held up by {path}")
+        return s.wait_exit(f"a close {delay} s after choosing {path}", within, since=s.close_front(window))
+
+
+def close_dialog_early(velbo, work):
+    for delay in (0.0, 0.25, 0.5):
+        took = close_dialog_once(velbo, delay)
+        print(f"dialog closed {delay} s after it appeared: ended {took:.2f} s later")
+
+
+def close_after_pick(pick, delays):
+    def case(velbo, work):
+        for delay in delays:
+            took = close_after_pick_once(velbo, work, pick, delay)
+            print(f"closed {delay} s after the choice: ended {took:.2f} s later")
+    return case
 
 
 def path_with_cjk_and_spaces(velbo, work):
@@ -570,6 +919,11 @@ CASES = {
     "close_during_loading_tall": close_during_loading("2x4096"),
     "close_during_playback_tall": close_during_playback("2x4096"),
     "path_with_cjk_and_spaces": path_with_cjk_and_spaces,
+    "bad_file_then_good_file_plays": bad_file_then_good_file_plays,
+    "close_dialog_early": close_dialog_early,
+    "close_while_reading_kmsg": close_after_pick(kmsg_pick, [1.0]),
+    "close_while_opening_leased_file": close_after_pick(leased_pick, [2.0]),
+    "close_while_loading_huge_frames": close_after_pick(bomb_pick, [0.5, 2.0, 4.0]),
     "no_display_says_why": no_display_says_why,
 }
 
@@ -618,6 +972,9 @@ def main(argv):
     except Failure as failure:
         print(f"FAILED {name}: {failure}", file=sys.stderr)
         return 1
+    except Skip as why:
+        print(f"skipped {name}: {why}")
+        return SKIPPED
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print(f"passed {name}")
