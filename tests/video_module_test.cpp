@@ -1,18 +1,137 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
+#include <QApplication>
+#include <QByteArray>
+#include <QDialog>
 #include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QWindow>
 #include <opencv2/core/mat.hpp>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
+#include "player/change_video.h"
 #include "player/load_video_module.h"
 #include "tests/support/clip_maker.h"
 
 namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Whether the video module is in this process. The maps file lists a library
+// as soon as the loader has mapped it, before the libraries that it brings
+// have set themselves up, and reading it takes none of the loader's locks.
+bool moduleLoaded()
+{
+    const QString name = QFileInfo(QStringLiteral(VELBO_VIDEO_MODULE)).fileName();
+#ifdef _WIN32
+    return GetModuleHandleW(reinterpret_cast<const wchar_t*>(name.utf16())) != nullptr;
+#else
+    const QByteArray ending = '/' + QFile::encodeName(name);
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (QByteArray::fromStdString(line).endsWith(ending))
+            return true;
+    }
+    return false;
+#endif
+}
+
+// Runs the event loop until `done` says so or `limit` has passed; returns
+// whether it said so.
+bool processEventsUntil(const std::function<bool()>& done, Clock::duration limit)
+{
+    const Clock::time_point end = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > end)
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// Calls `then` when the window it watches is first exposed, while the event
+// is being handled: before anything queued in answer to it has run.
+class FirstExposure final : public QObject {
+public:
+    explicit FirstExposure(std::function<void()> then) : then(std::move(then)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* window = qobject_cast<QWindow*>(watched);
+        if (then && event->type() == QEvent::Expose && window != nullptr && window->isExposed())
+            std::exchange(then, {})();
+        return false;
+    }
+
+private:
+    std::function<void()> then;
+};
+
+// The worker loads the video module only once the first file dialog is on
+// screen: while the module's libraries set themselves up, the dynamic loader
+// is theirs, and the UI thread needs it too to bring the dialog up. The
+// module is not yet in the process when the dialog is first exposed, and it
+// comes while the dialog is up. (First in this file: the other tests load
+// the module into the process for good.)
+TEST(VideoModule, LoadsOnlyOnceTheFileDialogIsOnScreen)
+{
+    if (moduleLoaded())
+        GTEST_SKIP() << "the video module is in this process already";
+    int argc = 1;
+    char program[] = "video_module_test";
+    char* argv[] = {program, nullptr};
+    QApplication app(argc, argv);
+
+    std::optional<bool> loadedWhenExposed;
+    Clock::duration untilExposed{};
+    bool loadedWhileUp = false;
+    ChangeVideo window(
+        [&](QWidget* parent) {
+            const Clock::time_point asked = Clock::now();
+            // A window of its own, as the file dialog is.
+            QDialog dialog(parent);
+            dialog.winId();
+            FirstExposure exposure([&] {
+                loadedWhenExposed = moduleLoaded();
+                untilExposed = Clock::now() - asked;
+            });
+            dialog.windowHandle()->installEventFilter(&exposure);
+            dialog.show();
+            if (processEventsUntil([&] { return loadedWhenExposed.has_value(); }, 30s))
+                loadedWhileUp = processEventsUntil(moduleLoaded, 30s);
+            return QString();  // cancelled: the program ends
+        },
+        [] { return newModuleVideoSource(QStringLiteral(VELBO_VIDEO_MODULE)); });
+    window.run();
+
+    ASSERT_TRUE(loadedWhenExposed.has_value()) << "the dialog was never exposed";
+    // A dialog that Qt does not draw is taken to be on screen 300 ms after it
+    // was asked for; one exposed later than that may rightly find the module
+    // loading already.
+    if (untilExposed > 250ms)
+        GTEST_SKIP() << "the dialog took " << std::chrono::duration<double>(untilExposed).count()
+                     << " s to be exposed: too late to tell";
+    EXPECT_FALSE(*loadedWhenExposed) << "the module was loaded before the dialog was on screen";
+    EXPECT_TRUE(loadedWhileUp) << "the module was not loaded while the dialog was up";
+}
 
 // The video module built beside the program loads, and the source made
 // through its factory opens and reads a clip like the linked-in one.
