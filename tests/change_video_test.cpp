@@ -317,6 +317,20 @@ TEST(ChangeVideoWindow, ClosingDuringLoadingEndsWithoutPlayback)
     EXPECT_TRUE(shownText(window).startsWith(kProgressPrefix)) << "no text frame was shown";
 }
 
+// A file of one frame leaves nothing to play: the worker waits, in one long
+// wait, for the window to close, and the close must cut that wait short.
+TEST(ChangeVideoWindow, NothingToPlayWaitsForTheCloseAndEndsWithIt)
+{
+    const std::string clip = writeClip("window-single.avi", 1, {64, 48}, levelFrames({64, 48}));
+    ChangeVideo window([&](QWidget*) { return QString::fromStdString(clip); }, newOpenCvVideoSource);
+    const Clock::time_point start = Clock::now();
+    const RunResult result = runPolling(window, [&] { return Clock::now() - start > 500ms; });
+
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_LT(result.afterClose, 5s);
+    EXPECT_TRUE(shownText(window).isEmpty());
+}
+
 TEST(ChangeVideoWindow, CancelledDialogEndsTheLoopAndLeavesTheWindowAlone)
 {
     int dialogs = 0;
