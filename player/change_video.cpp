@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <cstdlib>
 #include <exception>
+#include <future>
 
 #include "player/file_dialog.h"
 #include "player/load_video_module.h"
@@ -29,11 +31,26 @@ const QColor kSelection{165, 42, 42};  // X11 "brown"
 // as a Qt window; it counts as on screen this long after it was asked for.
 constexpr std::chrono::milliseconds kOwnDialogShown{300};
 
+// The worker has not ended within the grace after the loop: it is inside a
+// call that does not return (a read that blocks in the kernel, an open of a
+// file held by a stalled mount). The program writes nothing and holds nothing
+// that an abrupt end could lose, so the process ends here, without waiting for
+// the worker, nor running the exit handlers and destructors that might.
+[[noreturn]] void endWithoutTheWorker()
+{
+    std::_Exit(0);
+}
+
 }  // namespace
+
+const ChangeVideo::WorkerDeadline ChangeVideo::kProgramWorkerDeadline{std::chrono::milliseconds(500),
+                                                                      endWithoutTheWorker};
+ChangeVideo::WorkerDeadline ChangeVideo::workerDeadline = ChangeVideo::kProgramWorkerDeadline;
 
 ChangeVideo::ChangeVideo(PathChooser chooser, SourceMaker makeSource)
     : chooser(std::move(chooser)),
       makeSource(std::move(makeSource)),
+      pace(kPlaybackPace),
       handoff([this](std::function<void()> task) { post(std::move(task)); })
 {
     if (!this->makeSource)
@@ -100,11 +117,22 @@ ChangeVideo::~ChangeVideo()
 void ChangeVideo::run()
 {
     show();
-    worker = std::thread([this] { velbo(); });
+    std::promise<void> ended;
+    const std::future<void> workerEnded = ended.get_future();
+    worker = std::thread([this, ended = std::move(ended)]() mutable {
+        velbo();
+        ended.set_value();
+    });
     QApplication::exec();
     win = false;
     untouched = false;
     handoff.close();
+    // Every wait of the worker's has been released; all that can hold it now
+    // is a call into the video source.
+    if (workerEnded.wait_for(workerDeadline.grace) != std::future_status::ready) {
+        workerDeadline.whenMissed();
+        std::_Exit(0);
+    }
     worker.join();
     reportRepeats();
     // A program that cannot read videos is a broken install: like any other
@@ -165,7 +193,7 @@ void ChangeVideo::velbo()
         requestQuit();
         return;
     }
-    runWorker(*this, *source);
+    runWorker(*this, *source, pace);
 }
 
 std::shared_ptr<ChangeVideo::PathChoice> ChangeVideo::askForPath()

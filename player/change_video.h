@@ -40,6 +40,19 @@ public:
 
     using Clock = std::chrono::steady_clock;
 
+    /// How long run() waits, once the loop has ended, for the worker to end,
+    /// and what it does when the worker has not: the worker may be stuck in
+    /// a call that cannot see the running flag (an open or a read that blocks
+    /// in the kernel), and a closed window must end the program all the same.
+    struct WorkerDeadline {
+        std::chrono::nanoseconds grace;
+        /// Ends the process; never returns.
+        void (*whenMissed)();
+    };
+    /// The program's: half a second, then the process ends at once with
+    /// status 0. The worker normally ends well within a tenth of that.
+    static const WorkerDeadline kProgramWorkerDeadline;
+
     /// Told, on the UI thread and in order, of every text that the worker has
     /// shown, with the moment it was shown. A text that went to the area is
     /// told right after the area has been made to hold it. A text that the
@@ -61,6 +74,15 @@ public:
     /// waits for it. When the worker could not get its video source, raises a
     /// fatal message (qFatal) that says why, after all that.
     void run();
+
+    /// Replaces the deadline for every window from now on; tests make a
+    /// worker that outlives the window fail, rather than end the test program
+    /// quietly. UI thread only, before run().
+    static void setWorkerDeadline(WorkerDeadline deadline) { workerDeadline = deadline; }
+
+    /// Plays the text frames at `pace` instead of the program's, so that
+    /// tests need not sit through the real one. UI thread only, before run().
+    void setPace(std::chrono::nanoseconds newPace) { pace = newPace; }
 
     /// Where the window's outer frame goes for a screen of the given size:
     /// centred, each half-difference truncated toward zero (negative on a
@@ -136,6 +158,8 @@ private:
     PathChooser chooser;
     SourceMaker makeSource;
     ShownObserver shownObserver;
+    std::chrono::nanoseconds pace;
+    static WorkerDeadline workerDeadline;
 
     // The worker's: the text it last had put in the area, and the moments at
     // which it showed that same text again since (kept only for an observer).

@@ -12,7 +12,9 @@ namespace {
 constexpr double kFrameTotalCap = 6000;
 constexpr int kSamplingStep = 3;
 constexpr int kLoadingLimit = 6000;
-constexpr std::chrono::milliseconds kPace{125};
+// With nothing to show, the worker only waits for the window to close; each
+// wait ends early on the close, so its length only bounds how often it wakes.
+constexpr std::chrono::hours kIdleWait{1};
 
 enum class Choice { Opened, Ended };
 
@@ -63,17 +65,17 @@ bool loadTextFrames(PlayerDisplay& display, VideoSource& source, std::vector<std
     return display.running();
 }
 
-void playTextFrames(PlayerDisplay& display, const std::vector<std::string>& fps)
+void playTextFrames(PlayerDisplay& display, const std::vector<std::string>& fps, std::chrono::nanoseconds pace)
 {
     if (fps.empty()) {
         // Nothing to show: the window stays as it is until it is closed.
-        while (display.pause(std::chrono::hours(1))) {
+        while (display.pause(kIdleWait)) {
         }
         return;
     }
     for (;;) {
         for (const std::string& text : fps) {
-            if (!display.pause(kPace) || !display.showText(text))
+            if (!display.pause(pace) || !display.showText(text))
                 return;
         }
     }
@@ -81,12 +83,12 @@ void playTextFrames(PlayerDisplay& display, const std::vector<std::string>& fps)
 
 }  // namespace
 
-void runWorker(PlayerDisplay& display, VideoSource& source)
+void runWorker(PlayerDisplay& display, VideoSource& source, std::chrono::nanoseconds pace)
 {
     if (chooseAndOpen(display, source) != Choice::Opened)
         return;
     std::vector<std::string> fps;
     if (!loadTextFrames(display, source, fps))
         return;
-    playTextFrames(display, fps);
+    playTextFrames(display, fps, pace);
 }

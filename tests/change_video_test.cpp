@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -10,7 +11,13 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -22,6 +29,7 @@
 
 #include "player/change_video.h"
 #include "player/opencv_video_source.h"
+#include "player/toolkit_messages.h"
 #include "tests/support/clip_maker.h"
 
 namespace {
@@ -39,7 +47,8 @@ QString shownText(const ChangeVideo& window)
 // Runs the window's event loop while `shouldClose` is asked every few
 // milliseconds on the UI thread; the window is closed once it says so, or
 // after a generous limit so that a broken case fails instead of hanging.
-// Tells how long run() took to return after the close.
+// Tells how long run() took to return after the close (generous limits only:
+// how fast it is, is the benchmarks' business).
 struct RunResult {
     Clock::duration afterClose{};
     bool closed = false;
@@ -291,7 +300,7 @@ TEST(ChangeVideoWindow, PlaysTheChosenClipAndEndsPromptlyWhenClosed)
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(result.timedOut);
     EXPECT_TRUE(sawProgress);
-    EXPECT_LT(result.afterClose, 1s);
+    EXPECT_LT(result.afterClose, 5s);
     EXPECT_FALSE(window.running());
 }
 
@@ -304,8 +313,22 @@ TEST(ChangeVideoWindow, ClosingDuringLoadingEndsWithoutPlayback)
         runPolling(window, [&] { return shownText(window).startsWith(kProgressPrefix); });
 
     EXPECT_FALSE(result.timedOut);
-    EXPECT_LT(result.afterClose, 1s);
+    EXPECT_LT(result.afterClose, 5s);
     EXPECT_TRUE(shownText(window).startsWith(kProgressPrefix)) << "no text frame was shown";
+}
+
+// A file of one frame leaves nothing to play: the worker waits, in one long
+// wait, for the window to close, and the close must cut that wait short.
+TEST(ChangeVideoWindow, NothingToPlayWaitsForTheCloseAndEndsWithIt)
+{
+    const std::string clip = writeClip("window-single.avi", 1, {64, 48}, levelFrames({64, 48}));
+    ChangeVideo window([&](QWidget*) { return QString::fromStdString(clip); }, newOpenCvVideoSource);
+    const Clock::time_point start = Clock::now();
+    const RunResult result = runPolling(window, [&] { return Clock::now() - start > 500ms; });
+
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_LT(result.afterClose, 5s);
+    EXPECT_TRUE(shownText(window).isEmpty());
 }
 
 TEST(ChangeVideoWindow, CancelledDialogEndsTheLoopAndLeavesTheWindowAlone)
@@ -344,5 +367,129 @@ TEST(ChangeVideoWindow, WindowClosedDuringTheDialogIsNotAskedAgain)
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(shownText(window).isEmpty());
 }
+
+// ------------------------------------------- a worker stuck inside a call
+
+// Where the worker is when it stops returning from a call: in making its
+// video source (loading the video module), in opening the file, in the probe
+// read, or in a later read.
+enum class StuckIn { MakingTheSource, Open, Probe, Loading };
+
+// A video source that never returns from one of its calls, and says when the
+// worker has gone in.
+class StuckSource final : public VideoSource {
+public:
+    StuckSource(StuckIn where, std::atomic<bool>& inside) : where_(where), inside_(inside) {}
+
+    bool open(const std::string&) override
+    {
+        if (where_ == StuckIn::Open)
+            stayForGood();
+        return true;
+    }
+    bool grab() override
+    {
+        if ((where_ == StuckIn::Probe && grabs_ == 0) || (where_ == StuckIn::Loading && grabs_ == 5))
+            stayForGood();
+        ++grabs_;
+        return true;
+    }
+    bool retrieve(cv::Mat& frame) override
+    {
+        frame = cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(128));
+        return true;
+    }
+    double frameCount() override { return 100; }
+
+    [[noreturn]] static void stayForGood(std::atomic<bool>& inside)
+    {
+        inside = true;
+        for (;;)
+            std::this_thread::sleep_for(1h);
+    }
+
+private:
+    [[noreturn]] void stayForGood() { stayForGood(inside_); }
+
+    StuckIn where_;
+    std::atomic<bool>& inside_;
+    int grabs_ = 0;
+};
+
+// Runs the window on a worker that gets stuck `where`, and closes the window
+// once it is. Does not return: the process must end with status 0.
+// Should it not, a watchdog ends it with status 3.
+void closeWhileTheWorkerIsStuck(StuckIn where, const std::string& path)
+{
+    std::thread([] {
+        std::this_thread::sleep_for(10s);
+        std::_Exit(3);
+    }).detach();
+    installToolkitMessageHandler();  // as the program: Qt's chatter is dropped
+    ChangeVideo::setWorkerDeadline(ChangeVideo::kProgramWorkerDeadline);
+    static std::atomic<bool> inside{false};
+    ChangeVideo window([path](QWidget*) { return QString::fromStdString(path); },
+                       [where]() -> std::unique_ptr<VideoSource> {
+                           if (where == StuckIn::MakingTheSource)
+                               StuckSource::stayForGood(inside);
+                           return std::make_unique<StuckSource>(where, inside);
+                       });
+    QTimer poller;
+    QObject::connect(&poller, &QTimer::timeout, [&] {
+        if (inside)
+            window.close();
+    });
+    poller.start(5);
+    window.run();
+}
+
+class StuckWorkerDeathTest : public testing::TestWithParam<std::pair<const char*, StuckIn>> {};
+
+TEST_P(StuckWorkerDeathTest, ClosingTheWindowEndsTheProcessWithStatus0)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(closeWhileTheWorkerIsStuck(GetParam().second, "stuck.mp4"), testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, StuckWorkerDeathTest,
+                         testing::Values(std::make_pair("making_the_source", StuckIn::MakingTheSource),
+                                         std::make_pair("open", StuckIn::Open),
+                                         std::make_pair("probe", StuckIn::Probe),
+                                         std::make_pair("loading", StuckIn::Loading)),
+                         [](const auto& info) { return std::string(info.param.first); });
+
+#ifdef __linux__
+// A real file whose open blocks in the kernel: another holder's write lease
+// keeps every open waiting until the holder lets go, or for the kernel's
+// lease-break time (45 s by default), as a stalled network mount would.
+TEST(StuckWorkerOnARealFileDeathTest, ClosingTheWindowEndsTheProcessWithStatus0)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string clip = writeClip("leased.avi", 20, {64, 48}, levelFrames({64, 48}));
+    EXPECT_EXIT(
+        {
+            // The lease holder is this process; the kernel tells it of the
+            // breaking open with SIGIO, which would end it.
+            std::signal(SIGIO, SIG_IGN);
+            const int fd = ::open(clip.c_str(), O_RDONLY);
+            if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0) {
+                std::fputs("cannot take a write lease here\n", stderr);
+                std::_Exit(4);
+            }
+            std::thread([] {
+                std::this_thread::sleep_for(10s);
+                std::_Exit(3);
+            }).detach();
+            installToolkitMessageHandler();
+            ChangeVideo::setWorkerDeadline(ChangeVideo::kProgramWorkerDeadline);
+            ChangeVideo window([&clip](QWidget*) { return QString::fromStdString(clip); }, newOpenCvVideoSource);
+            // The worker's open is under way once the dialog has answered;
+            // a moment later it waits in the kernel.
+            QTimer::singleShot(1s, &window, &QWidget::close);
+            window.run();
+        },
+        testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace

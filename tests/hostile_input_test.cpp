@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -27,6 +28,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+
+#ifdef __linux__ // for the unreadable file, read as root
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #endif
 
 #include "player/opencv_video_source.h"
@@ -235,10 +241,45 @@ Loaded load(const std::string& path)
 // What a case needs beyond its file.
 enum class Needs {
     Nothing,
-    // A file that cannot be read: skipped where it stays readable all the same
-    // (for root, and on Windows, where taking the permissions away only makes
-    // a file read-only).
+    // A file that cannot be read, loaded with file permissions in force even
+    // for root (see ObeyFilePermissions); skipped on Windows, where taking the
+    // permissions away only makes a file read-only.
     NoReadPermission,
+};
+
+// While it lives, the calling thread opens files as their permissions say,
+// even when it runs as root. Root reads any file by two capabilities that
+// override permissions; they leave the thread's effective set and stay
+// permitted, so they come back afterwards. The worker opens the file on the
+// thread that runs it. Nothing to set aside on Windows.
+class ObeyFilePermissions {
+  public:
+    ObeyFilePermissions()
+    {
+#ifdef __linux__
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            throw std::runtime_error("cannot read this thread's capabilities");
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            lowered[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
+        if (::syscall(SYS_capset, &header_, lowered) != 0)
+            throw std::runtime_error("cannot set this thread's capabilities");
+#endif
+    }
+
+#ifdef __linux__
+    ~ObeyFilePermissions()
+    {
+        ::syscall(SYS_capset, &header_, saved_);
+    }
+
+    ObeyFilePermissions(const ObeyFilePermissions&) = delete;
+    ObeyFilePermissions& operator=(const ObeyFilePermissions&) = delete;
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+#endif
 };
 
 // Loading any file must end within this.
@@ -276,8 +317,18 @@ TEST_P(HostileInput, LoadsAsExpected)
 {
     const HostileCase c = GetParam();
     const std::string path = c.make();
-    if (c.needs == Needs::NoReadPermission && std::ifstream(fsPath(path)).is_open())
-        GTEST_SKIP() << "this user reads the file all the same";
+    std::optional<ObeyFilePermissions> obeying;
+    if (c.needs == Needs::NoReadPermission) {
+        obeying.emplace();
+        ASSERT_TRUE(std::filesystem::is_regular_file(fsPath(path))) << "the file must be there to be refused";
+        if (std::ifstream(fsPath(path)).is_open()) {
+#ifdef _WIN32
+            GTEST_SKIP() << "a file without permissions is only read-only here";
+#else
+            FAIL() << "the file is readable all the same: its permissions are not in force";
+#endif
+        }
+    }
     const std::shared_ptr<void> companion = c.companion != nullptr ? c.companion(path) : nullptr;
     const Loaded loaded = load(path);
 

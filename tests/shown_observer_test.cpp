@@ -12,6 +12,7 @@
 #include "player/opencv_video_source.h"
 #include "player/progress_message.h"
 #include "tests/support/clip_maker.h"
+#include "tests/support/worker_deadline.h"
 #include "textframe/frame_to_text.h"
 
 namespace {
@@ -32,6 +33,7 @@ TEST(ShownObserver, SeesEveryTextShownInOrder)
     static char name[] = "shown_observer_test";
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
+    failWhenTheWorkerOutlivesTheWindow();
 
     // 150 frames: consecutive reads often share a percentage (1 / 150 of
     // 100 is below 1), so the same message is shown several times running.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,15 @@ char levelCharacter(int i)
 bool loadingEnded(const ScriptedDisplay& display)
 {
     return !display.pauses.empty();
+}
+
+// With nothing to show the worker only waits for the close, in long waits
+// that the close cuts short: waking often would keep a core busy for as long
+// as the window is open.
+bool onlyLongWaits(const ScriptedDisplay& display)
+{
+    return std::all_of(display.pauses.begin(), display.pauses.end(),
+                       [](std::chrono::nanoseconds pause) { return pause >= 1s; });
 }
 
 // ---------------------------------------------------------------- real clips
@@ -137,6 +147,7 @@ TEST(WorkerOnRealClip, SingleFrameFileShowsNothingUntilClosed)
 
     EXPECT_TRUE(display.shown.empty());
     EXPECT_EQ(display.pauses.size(), 3u);
+    EXPECT_TRUE(onlyLongWaits(display));
 }
 
 // ------------------------------------------------------------ scripted source
@@ -146,6 +157,7 @@ struct LoadingCase {
     int frames;            // delivered, the probe included
     double reportedTotal;  // what the file claims
     int failFrom;          // the read of this frame (0 = probe) fails; -1: none
+    int failRetrieveAt;    // this frame is decoded but cannot be delivered; -1: none
     size_t messages;       // progress messages shown
     size_t textFrames;
     const char* lastMessage;
@@ -160,6 +172,7 @@ TEST_P(Loading, ReadsSamplesAndReports)
     source.frames = c.frames;
     source.reportedTotal = c.reportedTotal;
     source.failFrom = c.failFrom;
+    source.failRetrieveAt = c.failRetrieveAt;
     ScriptedDisplay display;
     display.answers = {"clip.mp4"};
     // One whole pass of playback, then close at the pause that would start
@@ -181,17 +194,20 @@ TEST_P(Loading, ReadsSamplesAndReports)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Loading,
     testing::Values(
-        LoadingCase{"a file that reports its 720 frames", 720, 720, -1, 719, 240, "99%"},
+        LoadingCase{"a file that reports its 720 frames", 720, 720, -1, -1, 719, 240, "99%"},
         LoadingCase{"the total is capped at 6000 and loading stops after sampling at m = 6000", 10000, 10000,
-                    -1, 6001, 2001, "100%"},
-        LoadingCase{"more frames than reported: past 100", 400, 300, -1, 399, 133, "132%"},
-        LoadingCase{"more frames than reported, stopped by the limit", 8000, 5000, -1, 6001, 2001, "120%"},
-        LoadingCase{"fewer frames than reported: short of 100", 100, 200, -1, 99, 33, "49%"},
-        LoadingCase{"a read failing mid-file ends loading", 720, 720, 50, 49, 17, "6%"},
-        LoadingCase{"an unknown total shows 0", 30, 0, -1, 29, 10, "0%"},
-        LoadingCase{"a negative total shows 0", 30, -9.2e18, -1, 29, 10, "0%"},
-        LoadingCase{"a single frame is only the probe", 1, 1, -1, 0, 0, nullptr},
-        LoadingCase{"a failing probe skips loading", 720, 720, 0, 0, 0, nullptr}));
+                    -1, -1, 6001, 2001, "100%"},
+        LoadingCase{"more frames than reported: past 100", 400, 300, -1, -1, 399, 133, "132%"},
+        LoadingCase{"more frames than reported, stopped by the limit", 8000, 5000, -1, -1, 6001, 2001, "120%"},
+        LoadingCase{"fewer frames than reported: short of 100", 100, 200, -1, -1, 99, 33, "49%"},
+        LoadingCase{"a read failing mid-file ends loading", 720, 720, 50, -1, 49, 17, "6%"},
+        LoadingCase{"a sampled frame that cannot be delivered mid-file ends loading", 720, 720, -1, 49, 48, 16,
+                    "6%"},
+        LoadingCase{"an unknown total shows 0", 30, 0, -1, -1, 29, 10, "0%"},
+        LoadingCase{"a negative total shows 0", 30, -9.2e18, -1, -1, 29, 10, "0%"},
+        LoadingCase{"a single frame is only the probe", 1, 1, -1, -1, 0, 0, nullptr},
+        LoadingCase{"a failing probe skips loading", 720, 720, 0, -1, 0, 0, nullptr},
+        LoadingCase{"a probe frame that cannot be delivered skips loading", 720, 720, -1, 0, 0, 0, nullptr}));
 
 TEST(Loading, StopsBeforeTheNextReadWhenTheWindowCloses)
 {
@@ -223,18 +239,24 @@ ScriptedSource threeTextFrames()
 
 TEST(Playback, LoopsTheTextFramesInOrderWithAPauseBeforeEach)
 {
-    ScriptedSource source = threeTextFrames();
-    ScriptedDisplay display;
-    display.answers = {"clip.mp4"};
-    display.closeWhen = [](const ScriptedDisplay& d) { return d.textFrames().size() == 7; };
+    // The program's pace, and the shorter one that tests of the real window
+    // use.
+    for (const std::chrono::nanoseconds pace : {std::chrono::nanoseconds(kPlaybackPace), std::chrono::nanoseconds(7ms)}) {
+        SCOPED_TRACE(pace.count());
+        ScriptedSource source = threeTextFrames();
+        ScriptedDisplay display;
+        display.answers = {"clip.mp4"};
+        display.closeWhen = [](const ScriptedDisplay& d) { return d.textFrames().size() == 7; };
 
-    runWorker(display, source);
+        runWorker(display, source, pace);
 
-    const std::string a = uniformText(levelCharacter(1), 1);
-    const std::string b = uniformText(levelCharacter(4), 1);
-    const std::string c = uniformText(levelCharacter(7), 1);
-    EXPECT_EQ(display.textFrames(), (std::vector<std::string>{a, b, c, a, b, c, a}));
-    EXPECT_EQ(display.pauses, std::vector<std::chrono::nanoseconds>(7, 125ms));
+        const std::string a = uniformText(levelCharacter(1), 1);
+        const std::string b = uniformText(levelCharacter(4), 1);
+        const std::string c = uniformText(levelCharacter(7), 1);
+        EXPECT_EQ(display.textFrames(), (std::vector<std::string>{a, b, c, a, b, c, a}));
+        EXPECT_EQ(display.pauses, std::vector<std::chrono::nanoseconds>(7, pace));
+    }
+    EXPECT_EQ(kPlaybackPace, 125ms);
 }
 
 TEST(Playback, ClosingDuringAPauseShowsNoFurtherFrame)
@@ -261,6 +283,7 @@ TEST(Playback, NoTextFramesWaitsUntilClosedWithoutShowing)
 
     EXPECT_TRUE(display.shown.empty());
     EXPECT_EQ(display.pauses.size(), 4u);
+    EXPECT_TRUE(onlyLongWaits(display));
 }
 
 // --------------------------------------------------------- choosing the file
@@ -292,6 +315,7 @@ TEST_P(Choosing, AsksAgainQuitsOrEnds)
 
     SCOPED_TRACE(c.rule);
     EXPECT_EQ(display.dialogs, c.dialogs);
+    EXPECT_EQ(display.dialogsWhileClosed, 0);
     EXPECT_EQ(display.quitRequested, c.quit);
 }
 
@@ -304,5 +328,56 @@ INSTANTIATE_TEST_SUITE_P(
                     ChoiceCase{"a window closed during the dialog is not asked again", {"a", "b"}, false, 1,
                                1, false},
                     ChoiceCase{"no dialog can be shown once the window is gone", {}, false, 0, 0, false}));
+
+// ------------------------------------------------- a close while inside a call
+
+// The window closes while the worker is inside a call of the video source
+// (an open or a read that blocks in the kernel, say). Once the call returns,
+// the worker must neither read on, nor ask for a dialog, nor play.
+struct StuckCase {
+    const char* rule;
+    bool opens;
+    bool closeInOpen; // the window closes inside the open
+    int closeInGrab;  // the window closes inside the read of this frame (0 = probe); -1: never
+    int grabs;        // reads that succeeded in all
+    size_t shown;
+};
+
+class ClosedInsideACall : public testing::TestWithParam<StuckCase> {};
+
+TEST_P(ClosedInsideACall, TheWorkerGoesNoFurtherOnceTheCallReturns)
+{
+    const StuckCase c = GetParam();
+    ScriptedSource source;
+    source.frames = 720;
+    source.reportedTotal = 720;
+    source.opens = c.opens;
+    ScriptedDisplay display;
+    display.answers = {"stuck.mp4", "other.mp4"};
+    if (c.closeInOpen)
+        source.whileOpening = [&display] { display.open = false; };
+    source.whileGrabbing = [&display, &c](int frame) {
+        if (frame == c.closeInGrab)
+            display.open = false;
+    };
+
+    runWorker(display, source);
+
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(display.dialogs, 1);
+    EXPECT_EQ(display.dialogsWhileClosed, 0);
+    EXPECT_EQ(source.grabs, c.grabs);
+    EXPECT_EQ(display.shown.size(), c.shown);
+    EXPECT_TRUE(display.pauses.empty()) << "no playback";
+    EXPECT_FALSE(display.quitRequested);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosedInsideACall,
+    testing::Values(StuckCase{"an open that succeeds in the end: only the probe", true, true, -1, 1, 0},
+                    StuckCase{"an open that fails in the end: no dialog again", false, true, -1, 0, 0},
+                    StuckCase{"the probe read", true, false, 0, 1, 0},
+                    StuckCase{"a read of a sampled frame", true, false, 4, 5, 3},
+                    StuckCase{"a read of a frame passed over", true, false, 6, 7, 5}));
 
 }  // namespace

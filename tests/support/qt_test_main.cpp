@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "player/silence_video_libraries.h"
+#include "tests/support/worker_deadline.h"
 
 int main(int argc, char* argv[])
 {
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     silenceVideoLibraries();
+    failWhenTheWorkerOutlivesTheWindow();
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

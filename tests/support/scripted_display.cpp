@@ -13,6 +13,8 @@ bool isProgress(const std::string& text)
 
 std::optional<std::string> ScriptedDisplay::selectPath()
 {
+    if (!open)
+        ++dialogsWhileClosed;
     if (!open || answers.empty()) {
         open = false;
         return std::nullopt;
@@ -73,11 +75,15 @@ void ScriptedDisplay::check()
 
 bool ScriptedSource::open(const std::string&)
 {
+    if (whileOpening)
+        whileOpening();
     return opens;
 }
 
 bool ScriptedSource::grab()
 {
+    if (whileGrabbing)
+        whileGrabbing(grabs);
     if (grabs >= frames || grabs == failFrom)
         return false;
     ++grabs;
@@ -86,7 +92,7 @@ bool ScriptedSource::grab()
 
 bool ScriptedSource::retrieve(cv::Mat& frame)
 {
-    if (grabs == 0)
+    if (grabs == 0 || grabs - 1 == failRetrieveAt)
         return false;
     frame = draw ? draw(grabs - 1) : cv::Mat(4, 8, CV_8UC3, cv::Scalar::all(0));
     return true;

@@ -22,6 +22,7 @@ public:
     std::vector<std::string> shown;  // every text shown, in order
     std::vector<std::chrono::nanoseconds> pauses;
     int dialogs = 0;
+    int dialogsWhileClosed = 0;  // asked for after the window had closed
     bool quitRequested = false;
     bool open = true;
 
@@ -40,15 +41,21 @@ private:
 };
 
 /// A VideoSource that delivers `frames` frames (after the probe frame counts
-/// as one of them), claims `reportedTotal`, and whose reads fail from frame
-/// `failFrom` on. Frame i is drawn by `draw(i)`.
+/// as one of them), claims `reportedTotal`, whose reads fail from frame
+/// `failFrom` on, and whose frame `failRetrieveAt` is decoded but cannot be
+/// delivered. Frame i is drawn by `draw(i)`. `whileOpening` and
+/// `whileGrabbing(i)` run inside those calls, for what happens while the
+/// worker is stuck in one.
 class ScriptedSource : public VideoSource {
 public:
     int frames = 0;
     double reportedTotal = 0;
     int failFrom = -1;
+    int failRetrieveAt = -1;
     std::function<cv::Mat(int)> draw;
     bool opens = true;
+    std::function<void()> whileOpening;
+    std::function<void(int)> whileGrabbing;
 
     int grabs = 0;  // successful grabs, the probe included
 

@@ -1,0 +1,23 @@
+#include "tests/support/worker_deadline.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "player/change_video.h"
+
+namespace {
+
+[[noreturn]] void failTheTestProgram()
+{
+    std::fputs("the worker was still running 10 s after the window's event loop ended\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+}  // namespace
+
+void failWhenTheWorkerOutlivesTheWindow()
+{
+    ChangeVideo::setWorkerDeadline({std::chrono::seconds(10), failTheTestProgram});
+}

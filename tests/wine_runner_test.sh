@@ -1,0 +1,72 @@
+#!/bin/sh
+# wine_runner_test.sh RUNNER RETRY_LOG: the Windows tests' Wine runner, run
+# against a stand-in for Wine, starts a program again only when Wine refused
+# to start it, and otherwise passes on the program's status and output.
+set -u
+runner=$1
+retry_log=$2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+refused='wine: a wine server seems to be running, but I cannot connect to it.'
+
+# The stand-in takes the first line of its plan for each start:
+#   refuse STATUS  prints Wine's refusal and ends with STATUS
+#   run STATUS     prints a line on each output and ends with STATUS
+cat >"$dir/wine" <<EOF
+#!/bin/sh
+step=\$(head -n 1 "$dir/plan")
+sed -i 1d "$dir/plan"
+case \$step in
+refuse*)
+  echo "$refused" >&2
+  echo "   You probably need to kill that process (it might be pid 4242)." >&2 ;;
+run*)
+  echo "out: \$*"
+  echo "err: \$*" >&2 ;;
+esac
+exit \${step#* }
+EOF
+# A server is always running: the runner starts none.
+printf '#!/bin/sh\nexit 2\n' >"$dir/wineserver"
+chmod +x "$dir/wine" "$dir/wineserver"
+
+failures=0
+# check NAME PLAN STATUS RETRIES RAN: runs a program by the runner against
+# PLAN (steps separated by ";"); expects STATUS, RETRIES lines in the retry
+# log, and, if the program ran (RAN is yes), its one line on standard output
+# and its line among standard error's; else nothing on standard output.
+check() {
+  name=$1 status=$3 retries=$4 ran=$5
+  echo "$2" | tr ';' '\n' >"$dir/plan"
+  rm -f "$retry_log"
+  PATH="$dir:$PATH" "$runner" prog.exe --gtest_list_tests "two words" >"$dir/out" 2>"$dir/err"
+  got=$?
+  got_retries=$(cat "$retry_log" 2>/dev/null | wc -l)
+  problem=
+  [ "$got" -eq "$status" ] || problem="$problem status $got, not $status;"
+  [ "$got_retries" -eq "$retries" ] || problem="$problem $got_retries retries, not $retries;"
+  expected_out=
+  [ "$ran" = no ] || expected_out='out: prog.exe --gtest_list_tests two words'
+  [ "$(cat "$dir/out")" = "$expected_out" ] || problem="$problem standard output [$(cat "$dir/out")];"
+  if [ "$ran" = yes ] && ! grep -qx 'err: prog.exe --gtest_list_tests two words' "$dir/err"; then
+    problem="$problem the program's standard error is missing;"
+  fi
+  if [ -n "$problem" ]; then
+    echo "FAILED $name:$problem"
+    sed 's/^/  stderr: /' "$dir/err"
+    failures=$((failures + 1))
+  else
+    echo "ok     $name"
+  fi
+}
+
+# name                                  plan                                status retries ran
+check runs_once                         'run 0'                             0 0 yes
+check passes_the_status_on              'run 3'                             3 0 yes
+check a_failure_is_the_programs_own     'run 1;run 0'                       1 0 yes
+check refused_then_runs                 'refuse 1;run 0'                    0 1 yes
+check refused_then_fails                'refuse 1;run 1;run 0'              1 1 yes
+check refused_twice_then_runs           'refuse 1;refuse 1;run 0'           0 2 yes
+check gives_up_after_three_refusals     'refuse 1;refuse 1;refuse 1;run 0'  1 2 no
+check refusal_line_with_another_status  'refuse 2;run 0'                    2 0 no
+exit $((failures > 0))
