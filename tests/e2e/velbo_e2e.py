@@ -171,10 +171,13 @@ def alternating_clip(path, frames, size="640x360"):
 
 # The counting clip: each of its nearly black text frames shows a small block
 # in the next of 16 x 8 places, so that a screenshot tells which text frame
-# it shows. Drawn 80 x 40 (places of 4 x 4, the block 2 x 2 inside),
-# columns 2-17 and rows 1-8, clear of the caret at the top left.
+# it shows. Drawn 80 x 40 (places of 4 x 4, the block 2 x 2 inside, columns
+# 2-17 and rows 1-8: clear of the caret at the top left) and shown 640 x 360,
+# as text frames of 92 cells (184 characters) by 51 rows.
 COUNT_COLUMNS, COUNT_ROWS = 16, 8
 COUNT_PERIOD = 2 * COUNT_COLUMNS * COUNT_ROWS  # text frames, bright ones included
+COUNT_DRAWN = (80, 40)
+COUNT_TEXT = (92, 92 * 360 // 640)  # cells across, rows
 # Left of this the window may show the text area's caret, never a block.
 CARET_MARGIN = 60
 
@@ -188,32 +191,35 @@ def counting_clip(path, frames):
     row = f"4*(1+mod(floor({place}/{COUNT_COLUMNS}),{COUNT_ROWS}))+1"
     lum = (f"st(0,{column});st(1,{row});"
            f"if(mod({k},2),255,255*between(X,ld(0),ld(0)+1)*between(Y,ld(1),ld(1)+1))")
-    return ffmpeg(path, f"color=black:s=80x40:r=24,format=yuv420p,geq=lum='{lum}':cb=128:cr=128",
-                  frames, "640x360")
+    width, height = COUNT_DRAWN
+    return ffmpeg(path, f"color=black:s={width}x{height}:r=24,format=yuv420p,"
+                        f"geq=lum='{lum}':cb=128:cr=128", frames, "640x360")
+
+
+def starts_and_pitch(picture, axis):
+    """Where the first character (axis "x") or row ("y") of the text in a
+    screenshot starts, and the distance from one to the next: the starts of
+    the inked stretches of the picture's brightness along that axis, averaged
+    over all of them. Characters or rows that run past the window's edge do
+    not matter."""
+    width, height = CLIENT_SIZE
+    size = f"{width}x1!" if axis == "x" else f"1x{height}!"
+    profile = subprocess.run(["convert", picture, "-colorspace", "Gray", "-scale", size, "-depth", "8", "txt:-"],
+                             capture_output=True, text=True, check=True).stdout
+    pattern = r"^(\d+),0: \((\d+)" if axis == "x" else r"^0,(\d+): \((\d+)"
+    inked = [int(m.group(2)) > 10 for m in re.finditer(pattern, profile, re.M)]
+    starts = [i for i, ink in enumerate(inked) if ink and (i == 0 or not inked[i - 1])]
+    check(len(starts) >= 10, f"a bright text frame shows only {len(starts)} characters or rows along {axis}")
+    return starts[0], (starts[-1] - starts[0]) / (len(starts) - 1)
 
 
 class TextGrid:
-    """Where the characters of a text frame of 92 cells across (184
-    characters) and `rows` rows lie in the window, measured on a screenshot
-    of a frame that is all '('."""
+    """Where the characters of the counting clip's text frames lie in the
+    window, measured on a screenshot of a frame that is all '('."""
 
-    def __init__(self, picture, rows):
-        box = subprocess.run(["convert", picture, "-fuzz", "10%", "-format", "%@", "info:"],
-                             capture_output=True, text=True, check=True).stdout
-        width, _height, self.left, _top = (int(v) for v in re.findall(r"-?\d+", box))
-        self.char_width = width / 184
-        # Rows may run past the window's bottom: the pitch comes from the
-        # rows' starts, read off the picture's brightness row by row.
-        profile = subprocess.run(["convert", picture, "-colorspace", "Gray", "-scale", "1x{}!".format(
-                                  CLIENT_SIZE[1]), "-depth", "8", "txt:-"],
-                                 capture_output=True, text=True, check=True).stdout
-        inked = [int(m.group(2)) > 10 for m in re.finditer(r"^0,(\d+): \((\d+)", profile, re.M)]
-        starts = [y for y in range(1, len(inked)) if inked[y] and not inked[y - 1]]
-        if inked and inked[0]:
-            starts.insert(0, 0)
-        check(len(starts) >= rows // 2, f"a bright text frame shows {len(starts)} rows, not about {rows}")
-        self.top = starts[0]
-        self.row_pitch = (starts[-1] - starts[0]) / (len(starts) - 1)
+    def __init__(self, picture):
+        self.left, self.char_width = starts_and_pitch(picture, "x")
+        self.top, self.row_pitch = starts_and_pitch(picture, "y")
 
     def counted(self, box):
         """The number (modulo COUNT_PERIOD) of the counting clip's dark text
@@ -221,8 +227,8 @@ class TextGrid:
         x, y, width, height = box
         cell = ((x + width / 2) - self.left) / self.char_width / 2
         row = ((y + height / 2) - self.top) / self.row_pitch
-        column = int(cell * 80 / 92 / 4) - 2
-        line = int(row * 40 / 51 / 4) - 1
+        column = int(cell * COUNT_DRAWN[0] / COUNT_TEXT[0] / 4) - 2
+        line = int(row * COUNT_DRAWN[1] / COUNT_TEXT[1] / 4) - 1
         check(0 <= column < COUNT_COLUMNS and 0 <= line < COUNT_ROWS,
               f"a block at {box} is at no place of the counting clip")
         return 2 * (line * COUNT_COLUMNS + column)
@@ -416,7 +422,7 @@ class Session:
             after = time.monotonic()
             level = float(self.x("convert", picture, "-format", "%[fx:mean]", "info:"))
             if level > BRIGHT and grid is None:
-                grid = TextGrid(picture, 51)
+                grid = TextGrid(picture)
             elif level < DARK and grid is not None:
                 out = self.x("convert", picture, "-crop", f"+{CARET_MARGIN}+0", "+repage", "-fuzz", "10%",
                              "-format", "%@ %[fx:maxima]", "info:")
