@@ -2,10 +2,12 @@
 """End-to-end tests of the real player, used as a person would use it.
 
 Every case starts its own X server (Xvfb), a real window manager (openbox) and
-one run of the program, drives it with xdotool and wmctrl, looks at it with
-xwininfo, xprop and ImageMagick, and ends all of it again, also on failure.
+one run of the program (some cases a few, one after another), drives it with
+xdotool and wmctrl, looks at it with xwininfo, xprop and ImageMagick, and ends
+all of it again, also on failure.
 
-    velbo_e2e.py [--wine] VELBO CASE             run one case; exit status 1 on failure
+    velbo_e2e.py [--wine] VELBO CASE             run one case; exit status 1 on failure,
+                                                 77 when it cannot run here (it says why)
     velbo_e2e.py [--wine] VELBO screenshots DIR  write the README's pictures into DIR
 
 With --wine, VELBO is the Windows program, run by Wine in the prefix that
@@ -761,6 +763,10 @@ def close_dialog_once(velbo, delay, within=EXIT_DEADLINE):
                            since=s.close_window(dialog))
 
 
+# A pick: given the case's work folder, a context manager that provides the
+# file to choose and, when it can tell, a test of whether the program is held
+# up by that file (given the session), or None.
+
 @contextlib.contextmanager
 def kmsg_pick(work):
     """/proc/kmsg: a regular file, says the system, whose read waits for the
@@ -806,8 +812,9 @@ def bomb_pick(work):
 
 
 def huge_frames_clip(path, size, frames):
-    """A Matroska file of `frames` grey PNG frames of `size`, made without
-    ever holding a decoded frame: the PNG's compressed rows are repeated."""
+    """A Matroska file of `frames` flat grey PNG frames of `size`, made
+    without ever holding a decoded frame: the PNG's compressed rows are
+    repeated."""
     if os.path.exists(path):
         return path
     width, height = size
@@ -858,12 +865,15 @@ def close_after_pick_once(velbo, work, pick, delay, within=EXIT_DEADLINE):
 
 
 def close_dialog_early(velbo, work):
+    """Closing the dialog right after it appears ends the program."""
     for delay in (0.0, 0.25, 0.5):
         took = close_dialog_once(velbo, delay)
         print(f"dialog closed {delay} s after it appeared: ended {took:.2f} s later")
 
 
 def close_after_pick(pick, delays):
+    """Closing the window a while after choosing the file that `pick`
+    provides ends the program, whatever the file holds it up with."""
     def case(velbo, work):
         for delay in delays:
             took = close_after_pick_once(velbo, work, pick, delay)
