@@ -1,60 +1,14 @@
 #include "player/file_dialog.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
-#include <QFileIconProvider>
-#include <QFileInfo>
-#include <QIcon>
-#include <QMimeDatabase>
-#include <QMimeType>
 #include <QSettings>
 #include <QString>
-#include <QStyle>
+#include <QUrl>
+
+#include "player/name_only_icon_provider.h"
 
 namespace {
-
-// Qt's own file dialog asks its icon provider, on the UI thread, for the type
-// and icon of every file it lists (also while a path is being typed). Qt's
-// provider has the MIME database look into any regular file whose name does
-// not settle its type (for the icon too, under the GNOME and KDE platform
-// themes), and opening or reading a file can block for ever: /proc/kmsg, a
-// hung network or FUSE mount. Here the name alone decides for regular files;
-// other entries (folders, pipes, devices) Qt types by their kind without
-// opening them.
-class NameOnlyIconProvider final : public QFileIconProvider {
-public:
-    using QFileIconProvider::icon;
-
-    QIcon icon(const QFileInfo& info) const override
-    {
-        if (!info.isFile())
-            return QFileIconProvider::icon(info);
-        const QMimeType mime = typeByName(info);
-        QIcon themed = QIcon::fromTheme(mime.iconName());
-        if (themed.isNull())
-            themed = QIcon::fromTheme(mime.genericIconName());
-        if (!themed.isNull())
-            return themed;
-        return info.isSymLink() ? QApplication::style()->standardIcon(QStyle::SP_FileLinkIcon)
-                                : QFileIconProvider::icon(File);
-    }
-
-    QString type(const QFileInfo& info) const override
-    {
-        if (!info.isFile())
-            return QFileIconProvider::type(info);
-        const QMimeType mime = typeByName(info);
-        return mime.comment().isEmpty() ? mime.name() : mime.comment();
-    }
-
-private:
-    QMimeType typeByName(const QFileInfo& info) const
-    {
-        return mimeTypes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-    }
-
-    QMimeDatabase mimeTypes;
-};
 
 // Qt's file dialog reads its last folder and history from the "QtProject"
 // settings and writes them back when it closes. The player keeps no state

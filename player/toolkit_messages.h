@@ -4,8 +4,9 @@
 /// to talk to: debug output, information, warnings and critical messages are
 /// dropped. A fatal message means the program cannot go on (no display to
 /// connect to, for one); it is reported once, as one line on standard error
-/// ("velbo: " and the message), or, on Windows when standard error leads
-/// nowhere, in the usual error box; the process then ends at once with
-/// status 1.
+/// ("velbo: " and the message, or `velbo: cannot open the display ":1"` when
+/// no platform could start because the X display could not be reached), or,
+/// on Windows when standard error leads nowhere, in the usual error box; the
+/// process then ends at once with status 1.
 /// Safe for fatal messages from any thread. Call it first thing in main().
 void installToolkitMessageHandler();

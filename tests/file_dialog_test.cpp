@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #ifdef __linux__
 #include <atomic>
@@ -16,7 +18,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
-#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,9 +29,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QIcon>
 #include <QTimer>
 
 #include "player/file_dialog.h"
+#include "player/name_only_icon_provider.h"
 #include "tests/support/clip_maker.h"
 
 namespace {
@@ -106,6 +109,79 @@ TEST(FileDialog, ChoosesOneExistingFileOrNothing)
         else
             EXPECT_EQ(returned.toStdString(), "") << c.what;
     }
+}
+
+// The names listed under `folder` in the dialog's model.
+std::set<std::string> listedNames(const QFileSystemModel& model, const QString& folder)
+{
+    std::set<std::string> names;
+    const QModelIndex parent = model.index(folder);
+    for (int row = 0; row < model.rowCount(parent); ++row)
+        names.insert(model.index(row, 0, parent).data().toString().toStdString());
+    return names;
+}
+
+// Each time anything in a folder changes, the dialog's model lists the whole
+// folder again and asks for the type and icon of every file in it. Looking an
+// icon up in the icon theme can cost hundreds of stat() calls (a name that
+// the theme lacks is looked for on disk afresh every time), so the theme must
+// be asked about each type once, not about each file on each change.
+TEST(FileDialog, AsksTheIconThemeOncePerTypeWhileFilesComeAndGo)
+{
+    const std::string folder = freshFolder("dialog-churn");
+    const std::vector<std::string> names = {"notes.txt", "clip.mp4", "part.c",
+                                            "tmpfile",   "more.txt", "other.c"};
+    for (const std::string& name : names)
+        std::ofstream(folder + "/" + name) << "some text\n";
+    constexpr int kChanges = 20;
+
+    std::vector<std::string> lookups;
+    NameOnlyIconProvider icons([&](const QString& iconName) {
+        lookups.push_back(iconName.toStdString());
+        return QIcon::fromTheme(iconName);
+    });
+    const QString where = QString::fromStdString(folder);
+    std::set<std::string> expected(names.begin(), names.end());
+    int changes = -1; // until the folder is listed
+    size_t lookupsWhenListed = 0;
+    std::string changing;
+    runDialog([&](QFileDialog& dialog) {
+        const auto* model = dialog.findChild<QFileSystemModel*>();
+        // The player's provider, with its theme lookups counted, in place of
+        // the one the dialog came with.
+        if (dialog.iconProvider() != &icons) {
+            dialog.setIconProvider(&icons);
+            dialog.setDirectory(where);
+            return false;
+        }
+        if (listedNames(*model, where) != expected)
+            return false;
+        // The change before has been listed: make the next one, a file made
+        // or the one made before removed.
+        if (++changes == 0)
+            lookupsWhenListed = lookups.size();
+        if (changes == kChanges) {
+            dialog.reject();
+            return true;
+        }
+        if (changing.empty()) {
+            changing = "cc" + std::to_string(changes) + ".s";
+            std::ofstream(folder + "/" + changing) << "\n";
+            expected.insert(changing);
+        } else {
+            std::filesystem::remove(folder + "/" + changing);
+            expected.erase(changing);
+            changing.clear();
+        }
+        return false;
+    });
+
+    ASSERT_EQ(changes, kChanges) << "changes that the dialog listed";
+    // Only the files made meanwhile bring a type not seen before (assembler
+    // source), asked by its own icon name and its generic one.
+    const auto listed = lookups.begin() + static_cast<std::ptrdiff_t>(lookupsWhenListed);
+    EXPECT_LE(lookups.end() - listed, 2) << "icon theme lookups over " << kChanges << " changes, of "
+                                         << testing::PrintToString(std::set(listed, lookups.end()));
 }
 
 // File leases, which make an open wait, are Linux's.

@@ -17,6 +17,14 @@
 namespace {
 
 Q_LOGGING_CATEGORY(testCategory, "velbo.test")
+// The category of Qt's X platform plugin, whose warnings come before its
+// fatal message.
+Q_LOGGING_CATEGORY(xcbCategory, "qt.qpa.xcb")
+
+// Qt's fatal message when no platform plugin could start, as Qt 6.4 words it.
+constexpr char kNoPlatform[] =
+    "This application failed to start because no Qt platform plugin could be initialized. Reinstalling "
+    "the application may fix this problem.\n\nAvailable platform plugins are: minimal, offscreen, xcb.\n";
 
 struct FatalCase {
     const char* name;
@@ -37,6 +45,32 @@ const FatalCase kFatalCases[] = {
     // Qt's start-up failures come in several lines; the report is one.
     {"SeveralLines", [] { qFatal("first line\n\nsecond line\n"); }, "^velbo: first line second line\n$"},
     {"OtherThread", [] { fatalOnNewThread("from a worker"); }, "^velbo: from a worker\n$"},
+    // The X plugin could not reach the display: the line names the display,
+    // not the plugins.
+    {"DisplayUnreachable",
+     [] {
+         qCWarning(xcbCategory, "could not connect to display :99");
+         qFatal("%s", kNoPlatform);
+     },
+     "^velbo: cannot open the display \":99\"\n$"},
+    {"NoDisplayNamed",
+     [] {
+         qCWarning(xcbCategory, "could not connect to display ");
+         qFatal("%s", kNoPlatform);
+     },
+     "^velbo: cannot open a display: DISPLAY is not set\n$"},
+    // Other start-up failures keep Qt's words: no platform plugin found at
+    // all, or a failure after a platform had started all the same.
+    {"NoPlatformPlugin", [] { qFatal("%s", kNoPlatform); },
+     "^velbo: This application failed to start because no Qt platform plugin could be initialized\\. "
+     "Reinstalling the application may fix this problem\\. Available platform plugins are: minimal, "
+     "offscreen, xcb\\.\n$"},
+    {"OtherFailureAfterDisplayWarning",
+     [] {
+         qCWarning(xcbCategory, "could not connect to display :99");
+         qFatal("cannot load the video module");
+     },
+     "^velbo: cannot load the video module\n$"},
     // Two at once: one is reported, the other waits for the end.
     {"TwoThreadsAtOnce",
      [] {

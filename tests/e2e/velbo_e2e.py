@@ -896,10 +896,14 @@ def path_with_cjk_and_spaces(velbo, work):
 
 def no_display_says_why(velbo, work):
     """Started where there is no display, the program says why on one line
-    of standard error and ends with status 1, instead of aborting. Needs no
-    X server."""
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env.update(HOME=work, QT_QPA_PLATFORM="xcb")
+    of standard error and ends with status 1, instead of aborting: that the
+    display could not be opened, and which one; other start-up failures in
+    Qt's words. Needs no X server."""
+    base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    base.update(HOME=work, QT_QPA_PLATFORM="xcb")
+    # A display number with no X server (no socket, no lock file).
+    free = next(n for n in range(400, 1000)
+                if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"))
 
     def allow_core_dump():
         # An abort would then leave a core file behind (where the system
@@ -908,18 +912,28 @@ def no_display_says_why(velbo, work):
         _soft, hard = resource.getrlimit(resource.RLIMIT_CORE)
         resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
 
-    run = subprocess.run([velbo], env=env, cwd=work, stdin=subprocess.DEVNULL, capture_output=True,
-                         timeout=60, preexec_fn=allow_core_dump)
-    err = run.stderr.decode(errors="replace")
-    check(run.returncode == 1, f"the program ended with status {run.returncode}, not 1; "
-                               f"standard error:\n{err}")
-    check(not run.stdout, f"the program wrote to its standard output:\n{run.stdout.decode(errors='replace')}")
-    lines = err.splitlines(keepends=True)
-    check(len(lines) == 1 and re.fullmatch(r"velbo: \S.*\n", lines[0]),
-          f"standard error is not one line \"velbo: <why>\":\n{err}")
+    # (what, environment added, the line expected)
+    cases = [
+        ("a display with no server", {"DISPLAY": f":{free}"},
+         re.escape(f'velbo: cannot open the display ":{free}"') + r"\n"),
+        ("no display named", {}, r"velbo: cannot open a display: DISPLAY is not set\n"),
+        ("no such platform plugin", {"QT_QPA_PLATFORM": "velbo-no-such-platform"},
+         r"velbo: This application failed to start because no Qt platform plugin could be initialized\. .*\n"),
+    ]
+    for what, added, expected in cases:
+        run = subprocess.run([velbo], env={**base, **added}, cwd=work, stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=60, preexec_fn=allow_core_dump)
+        err = run.stderr.decode(errors="replace")
+        check(run.returncode == 1, f"{what}: the program ended with status {run.returncode}, not 1; "
+                                   f"standard error:\n{err}")
+        check(not run.stdout,
+              f"{what}: the program wrote to its standard output:\n{run.stdout.decode(errors='replace')}")
+        lines = err.splitlines(keepends=True)
+        check(len(lines) == 1 and re.fullmatch(expected, lines[0]),
+              f"{what}: standard error is not the one line /{expected}/:\n{err}")
+        print(f"{what}: {lines[0].strip()}")
     left = os.listdir(work)
     check(not left, f"the program left files behind: {left}")
-    print(f"said: {lines[0].strip()}")
 
 
 CASES = {
