@@ -4,9 +4,12 @@
 
 #include <opencv2/videoio.hpp>
 
+#include "player/regular_file.h"
 #include "player/video_source.h"
 
-/// A VideoSource decoded by OpenCV's FFmpeg backend.
+/// A VideoSource decoded by OpenCV's FFmpeg backend. Opens only regular
+/// files, and only videos whose frames are no larger than DCI 8K (8192 x 4320
+/// pixels), so that no file can make the player take more than 1 GiB.
 class OpenCvVideoSource final : public VideoSource {
 public:
     bool open(const std::string& path) override;
@@ -15,6 +18,7 @@ public:
     double frameCount() override;
 
 private:
+    RegularFile file_;
     cv::VideoCapture capture_;
 };
 
