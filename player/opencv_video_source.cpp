@@ -11,20 +11,21 @@ extern "C" {
 
 namespace {
 
-// The largest frame that opens: DCI 8K, the largest frame that cameras and
-// masters use (8K UHD, 7680 x 4320, is 6 % smaller). The memory the player
-// takes grows with the frame: an 8K UHD H.264 clip peaks at about 540 MiB, so
-// this leaves room under 1 GiB for heavier pixel formats.
-constexpr double kMaxFramePixels = 8192.0 * 4320.0;
+// The largest frame that opens: 8K UHD, 7680 x 4320. The memory the player
+// takes grows with the frame, and at this size the heaviest common form of
+// 8K, 10-bit HEVC, takes it to just under 1 GiB (1019 MiB; FFmpeg alone takes
+// 850 to decode it); 6 % more (DCI 8K, 8192 x 4320) passes 1 GiB. 8-bit
+// H.264 at this size peaks at 535 MiB.
+constexpr double kMaxFramePixels = 7680.0 * 4320.0;
 
 // The largest block that FFmpeg may allocate at once: one frame at the pixel
 // limit in 8-bit RGBA, 4 bytes a pixel (OpenCV's BGR copy of it takes 3), and
-// room for the padding of its rows. A picture larger than that fails to
-// decode before its pixels are written, wherever it comes: while OpenCV
-// probes the file, or in the middle of a stream that changes its size (the
-// library neither lets its decoder be given a pixel limit nor tells the size
-// of a decoded frame).
-constexpr std::size_t kMaxBlockBytes = std::size_t{8192} * 4320 * 4 + (std::size_t{1} << 20);
+// room for the padding of its rows. A picture that needs more fails to decode
+// before its pixels are written, wherever it comes: while OpenCV probes the
+// file, or in the middle of a stream that changes its size (the library
+// neither lets its decoder be given a pixel limit nor tells the size of a
+// decoded frame).
+constexpr std::size_t kMaxBlockBytes = std::size_t{7680} * 4320 * 4 + (std::size_t{1} << 20);
 
 // The cap holds for the whole process, whose only FFmpeg user is the video
 // source; it is set once, before the first file is opened.
@@ -44,6 +45,7 @@ std::unique_ptr<VideoSource> newOpenCvVideoSource()
 bool OpenCvVideoSource::open(const std::string& path)
 {
     capture_.release();
+    file_.close();
     // Only regular files: opening a named pipe waits for a writer, for ever if
     // none comes, and nothing could end that wait, not even closing the window.
     // The check is made on the file held, which the library then reads.

@@ -8,8 +8,9 @@
 #include "player/video_source.h"
 
 /// A VideoSource decoded by OpenCV's FFmpeg backend. Opens only regular
-/// files, and only videos whose frames are no larger than DCI 8K (8192 x 4320
-/// pixels), so that no file can make the player take more than 1 GiB.
+/// files, and only videos whose frames are no larger than 8K UHD (7680 x 4320
+/// pixels); a picture that would take FFmpeg more memory than such a frame is
+/// not decoded.
 class OpenCvVideoSource final : public VideoSource {
 public:
     bool open(const std::string& path) override;

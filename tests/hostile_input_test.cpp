@@ -71,13 +71,13 @@ std::string h264(const std::string& size, int frames, const std::string& extra =
     return testPattern(size, frames, "libx264 -preset ultrafast -pix_fmt yuv420p -threads 1" + extra);
 }
 
-// ffmpeg's arguments for `frames` black PNG frames of 16000 x 16000 pixels
-// (256 million each; a megabyte compressed), read from /dev/zero, which is
-// much quicker than any generated picture of that size.
-std::string hugeFlatPng(int frames)
+// ffmpeg's arguments for `frames` black PNG frames of `size` in
+// `pixelFormat`, read from /dev/zero: much quicker than any picture that
+// ffmpeg could draw at 256 million pixels, and a megabyte compressed.
+std::string flatPng(const std::string& pixelFormat, const std::string& size, int frames)
 {
-    return "-f rawvideo -pixel_format gray -video_size 16000x16000 -framerate 1 -i /dev/zero -frames:v " +
-           std::to_string(frames) + " -c:v png -pred none -compression_level 1";
+    return "-f rawvideo -pixel_format " + pixelFormat + " -video_size " + size + " -framerate 1 -i /dev/zero " +
+           "-frames:v " + std::to_string(frames) + " -c:v png -pred none -compression_level 1";
 }
 
 // The files made with the ffmpeg command line tool: each file's name and the
@@ -114,9 +114,11 @@ const FfmpegFixture kFfmpegFixtures[] = {
     {"tall.avi", testPattern("2x4096", 24, "mpeg4 -pix_fmt yuv420p")},
     {"tall.mkv", testPattern("3x4097", 24, "ffv1 -pix_fmt gray")},
     {"sliver.mkv", testPattern("1x200000", 4, "ffv1 -pix_fmt gray")},
-    {"huge-frames.mkv", hugeFlatPng(2)},
+    {"uhd8k-rgba.mkv", flatPng("rgba", "7680x4320", 2)},
+    {"over-uhd8k.mkv", flatPng("gray", "7681x4320", 2)},
+    {"huge-frames.mkv", flatPng("gray", "16000x16000", 2)},
     {"small.pngs", testPattern("64x48", 6, "png -f image2pipe")},
-    {"huge-frame.pngs", hugeFlatPng(1) + " -f image2pipe"},
+    {"huge-frame.pngs", flatPng("gray", "16000x16000", 1) + " -f image2pipe"},
 };
 
 // The fixture `name` from the table above, made now with ffmpeg, or, where
@@ -440,6 +442,12 @@ const HostileCase kHostileCases[] = {
      "3 x 4097 grey FFV1 in Matroska: the top 400 rows"},
     {"sliver_1x200000_ffv1_mkv", [] { return ffmpeg("sliver.mkv"); }, Outcome::Plays, 3, 3, nullptr, 400,
      "1 x 200,000 pixels, 18.4 million rows (3.4 GB of text) in full: the top 400 rows"},
+    // The largest frame that opens is 8K UHD, and the largest block that the
+    // video library may allocate is one such frame in 8-bit RGBA.
+    {"uhd8k_rgba_png_mkv", [] { return ffmpeg("uhd8k-rgba.mkv"); }, Outcome::Plays, 1, 1, nullptr, 51,
+     "7680 x 4320 RGBA, the largest frame and the largest picture the library may decode: plays"},
+    {"one_column_over_uhd8k", [] { return ffmpeg("over-uhd8k.mkv"); }, Outcome::DialogAgain, 0, 0, nullptr, -1,
+     "7681 x 4320 does not open"},
     // Decompression bombs: a few megabytes that decode to gigabytes.
     {"huge_frames_png_mkv", [] { return ffmpeg("huge-frames.mkv"); }, Outcome::DialogAgain, 0, 0, nullptr, -1,
      "16000 x 16000 frames, far over the pixel limit, do not open, and are never decoded", Needs::Nothing,
