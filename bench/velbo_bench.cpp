@@ -156,7 +156,8 @@ int main(int argc, char* argv[])
     const double closeMs = std::chrono::duration<double, std::milli>(Clock::now() - f.closedAt).count();
 
     if (f.dialogs > 1)
-        std::printf("refused_seconds=%.3f peak_rss_kib=%ld\n", secondsBetween(f.chosen, f.refusedAt), peakRssKib());
+        std::printf("refused_seconds=%.3f peak_rss_kib=%ld\n", secondsBetween(f.chosen, f.refusedAt),
+                    peakRssKib());
     if (!f.closedAsPlanned) {
         std::fprintf(stderr, "velbo-bench: %s did not %s (%d reads, %d text frames shown)\n",
                      file.toLocal8Bit().constData(),

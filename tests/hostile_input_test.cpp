@@ -76,8 +76,9 @@ std::string h264(const std::string& size, int frames, const std::string& extra =
 // ffmpeg could draw at 256 million pixels, and a megabyte compressed.
 std::string flatPng(const std::string& pixelFormat, const std::string& size, int frames)
 {
-    return "-f rawvideo -pixel_format " + pixelFormat + " -video_size " + size + " -framerate 1 -i /dev/zero " +
-           "-frames:v " + std::to_string(frames) + " -c:v png -pred none -compression_level 1";
+    return "-f rawvideo -pixel_format " + pixelFormat + " -video_size " + size +
+           " -framerate 1 -i /dev/zero -frames:v " + std::to_string(frames) +
+           " -c:v png -pred none -compression_level 1";
 }
 
 // The files made with the ffmpeg command line tool: each file's name and the
@@ -446,8 +447,8 @@ const HostileCase kHostileCases[] = {
     // video library may allocate is one such frame in 8-bit RGBA.
     {"uhd8k_rgba_png_mkv", [] { return ffmpeg("uhd8k-rgba.mkv"); }, Outcome::Plays, 1, 1, nullptr, 51,
      "7680 x 4320 RGBA, the largest frame and the largest picture the library may decode: plays"},
-    {"one_column_over_uhd8k", [] { return ffmpeg("over-uhd8k.mkv"); }, Outcome::DialogAgain, 0, 0, nullptr, -1,
-     "7681 x 4320 does not open"},
+    {"one_column_over_uhd8k", [] { return ffmpeg("over-uhd8k.mkv"); }, Outcome::DialogAgain, 0, 0, nullptr,
+     -1, "7681 x 4320 does not open"},
     // Decompression bombs: a few megabytes that decode to gigabytes.
     {"huge_frames_png_mkv", [] { return ffmpeg("huge-frames.mkv"); }, Outcome::DialogAgain, 0, 0, nullptr, -1,
      "16000 x 16000 frames, far over the pixel limit, do not open, and are never decoded", Needs::Nothing,
