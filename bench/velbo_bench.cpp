@@ -17,7 +17,9 @@
 //   peak_rss_kib           the process's peak resident memory
 // With --close-at-read only reads, last_progress, close_ms and peak_rss_kib.
 // Exits 1, with a message on stderr, when the file did not load and play (or
-// was not still loading at the Nth read).
+// was not still loading at the Nth read); when it did not open (the dialog
+// came back) it first prints refused_seconds (file chosen -> dialog back) and
+// peak_rss_kib.
 
 #include <algorithm>
 #include <chrono>
@@ -56,6 +58,7 @@ struct Figures {
     std::vector<double> intervalsMs;
     Clock::time_point closedAt;
     bool closedAsPlanned = false;
+    Clock::time_point refusedAt;  // the dialog came back
 };
 
 double secondsBetween(Clock::time_point from, Clock::time_point to)
@@ -105,10 +108,13 @@ int main(int argc, char* argv[])
     // which a dialog answered at once would turn into a wait.
     ChangeVideo cvideo(
         [&f, &file](QWidget*) {
-            ++f.dialogs;
+            if (++f.dialogs > 1) {
+                f.refusedAt = Clock::now();
+                return QString();
+            }
             f.chosen = Clock::now();
             f.chosenCpu = cpuSeconds();
-            return f.dialogs == 1 ? file : QString();
+            return file;
         },
         newOpenCvVideoSource);
     const auto closeAsPlanned = [&f, &cvideo] {
@@ -149,6 +155,9 @@ int main(int argc, char* argv[])
     cvideo.run();
     const double closeMs = std::chrono::duration<double, std::milli>(Clock::now() - f.closedAt).count();
 
+    if (f.dialogs > 1)
+        std::printf("refused_seconds=%.3f peak_rss_kib=%ld\n", secondsBetween(f.chosen, f.refusedAt),
+                    peakRssKib());
     if (!f.closedAsPlanned) {
         std::fprintf(stderr, "velbo-bench: %s did not %s (%d reads, %d text frames shown)\n",
                      file.toLocal8Bit().constData(),

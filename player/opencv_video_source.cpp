@@ -1,9 +1,41 @@
 #include "player/opencv_video_source.h"
 
+#include <cstddef>
 #include <exception>
-#include <filesystem>
+#include <mutex>
 #include <string>
-#include <system_error>
+
+extern "C" {
+#include <libavutil/mem.h>
+}
+
+namespace {
+
+// The largest frame that opens: 8K UHD, 7680 x 4320. The memory the player
+// takes grows with the frame, and at this size the heaviest common form of
+// 8K, 10-bit HEVC, takes it to just under 1 GiB (1019 MiB; FFmpeg alone takes
+// 850 to decode it); 6 % more (DCI 8K, 8192 x 4320) passes 1 GiB. 8-bit
+// H.264 at this size peaks at 535 MiB.
+constexpr double kMaxFramePixels = 7680.0 * 4320.0;
+
+// The largest block that FFmpeg may allocate at once: one frame at the pixel
+// limit in 8-bit RGBA, 4 bytes a pixel (OpenCV's BGR copy of it takes 3), and
+// room for the padding of its rows. A picture that needs more fails to decode
+// before its pixels are written, wherever it comes: while OpenCV probes the
+// file, or in the middle of a stream that changes its size (the library
+// neither lets its decoder be given a pixel limit nor tells the size of a
+// decoded frame).
+constexpr std::size_t kMaxBlockBytes = std::size_t{7680} * 4320 * 4 + (std::size_t{1} << 20);
+
+// The cap holds for the whole process, whose only FFmpeg user is the video
+// source; it is set once, before the first file is opened.
+void capVideoLibraryBlocks()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_max_alloc(kMaxBlockBytes); });
+}
+
+}  // namespace
 
 std::unique_ptr<VideoSource> newOpenCvVideoSource()
 {
@@ -12,15 +44,25 @@ std::unique_ptr<VideoSource> newOpenCvVideoSource()
 
 bool OpenCvVideoSource::open(const std::string& path)
 {
-    if (path.empty())
-        return false;
+    capture_.release();
+    file_.close();
     // Only regular files: opening a named pipe waits for a writer, for ever if
     // none comes, and nothing could end that wait, not even closing the window.
-    std::error_code error;
-    const std::u8string utf8(path.begin(), path.end());
-    if (!std::filesystem::is_regular_file(std::filesystem::path(utf8), error))
+    // The check is made on the file held, which the library then reads.
+    if (path.empty() || !file_.open(path))
         return false;
-    return capture_.open(path, cv::CAP_FFMPEG) && capture_.isOpened();
+    capVideoLibraryBlocks();
+    if (capture_.open(file_.path(), cv::CAP_FFMPEG) && capture_.isOpened()) {
+        // The size the container declares, or else the one probed; every frame
+        // OpenCV hands out has it.
+        const double pixels =
+            capture_.get(cv::CAP_PROP_FRAME_WIDTH) * capture_.get(cv::CAP_PROP_FRAME_HEIGHT);
+        if (pixels > 0 && pixels <= kMaxFramePixels)
+            return true;
+    }
+    capture_.release();
+    file_.close();
+    return false;
 }
 
 // OpenCV throws from a read of some damaged files (a frame narrower than

@@ -4,9 +4,13 @@
 
 #include <opencv2/videoio.hpp>
 
+#include "player/regular_file.h"
 #include "player/video_source.h"
 
-/// A VideoSource decoded by OpenCV's FFmpeg backend.
+/// A VideoSource decoded by OpenCV's FFmpeg backend. Opens only regular
+/// files, and only videos whose frames are no larger than 8K UHD (7680 x 4320
+/// pixels); a picture that would take FFmpeg more memory than such a frame is
+/// not decoded.
 class OpenCvVideoSource final : public VideoSource {
 public:
     bool open(const std::string& path) override;
@@ -15,6 +19,7 @@ public:
     double frameCount() override;
 
 private:
+    RegularFile file_;
     cv::VideoCapture capture_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -75,6 +76,16 @@ std::string h264(const std::string& size, int frames, const std::string& extra =
     return testPattern(size, frames, "libx264 -preset ultrafast -pix_fmt yuv420p -threads 1" + extra);
 }
 
+// ffmpeg's arguments for `frames` black PNG frames of `size` in
+// `pixelFormat`, read from /dev/zero: much quicker than any picture that
+// ffmpeg could draw at 256 million pixels, and a megabyte compressed.
+std::string flatPng(const std::string& pixelFormat, const std::string& size, int frames)
+{
+    return "-f rawvideo -pixel_format " + pixelFormat + " -video_size " + size +
+           " -framerate 1 -i /dev/zero -frames:v " + std::to_string(frames) +
+           " -c:v png -pred none -compression_level 1";
+}
+
 // The files made with the ffmpeg command line tool: each file's name and the
 // arguments that come before it. A test program that cannot run ffmpeg (the
 // Windows one, under Wine) prints this list with --list-fixtures, and the
@@ -109,6 +120,11 @@ const FfmpegFixture kFfmpegFixtures[] = {
     {"tall.avi", testPattern("2x4096", 24, "mpeg4 -pix_fmt yuv420p")},
     {"tall.mkv", testPattern("3x4097", 24, "ffv1 -pix_fmt gray")},
     {"sliver.mkv", testPattern("1x200000", 4, "ffv1 -pix_fmt gray")},
+    {"uhd8k-rgba.mkv", flatPng("rgba", "7680x4320", 2)},
+    {"over-uhd8k.mkv", flatPng("gray", "7681x4320", 2)},
+    {"huge-frames.mkv", flatPng("gray", "16000x16000", 2)},
+    {"small.pngs", testPattern("64x48", 6, "png -f image2pipe")},
+    {"huge-frame.pngs", flatPng("gray", "16000x16000", 1) + " -f image2pipe"},
 };
 
 // The fixture `name` from the table above, made now with ffmpeg, or, where
@@ -133,6 +149,17 @@ std::string ffmpeg(const std::string& name)
         throw std::runtime_error("failed: " + command);
 #endif
     return path;
+}
+
+// The files `parts` one after the other, as `name`.
+std::string concatenate(const std::string& name, const std::vector<std::string>& parts)
+{
+    Bytes bytes;
+    for (const std::string& part : parts) {
+        const Bytes more = readBytes(part);
+        bytes.insert(bytes.end(), more.begin(), more.end());
+    }
+    return writeBytes(name, bytes);
 }
 
 // The first `fraction` of the clip `source`, as `name`.
@@ -197,6 +224,47 @@ std::ostream& operator<<(std::ostream& out, Outcome outcome)
     return out;
 }
 
+// The memory a load adds to the process at its peak, in MiB, where it can be
+// measured: Linux lets a process reset its own peak (VmHWM) to what it holds
+// now. Elsewhere -1.
+class PeakGrowth {
+  public:
+    PeakGrowth()
+    {
+#ifdef __linux__
+        std::ofstream("/proc/self/clear_refs") << "5";
+        startKib_ = statusKib("VmRSS:");
+#endif
+    }
+
+    double mib() const
+    {
+#ifdef __linux__
+        const long peakKib = statusKib("VmHWM:");
+        if (startKib_ >= 0 && peakKib >= 0)
+            return static_cast<double>(peakKib - startKib_) / 1024;
+#endif
+        return -1;
+    }
+
+  private:
+#ifdef __linux__
+    // A "Name:   N kB" line of /proc/self/status, or -1.
+    static long statusKib(const std::string& name)
+    {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind(name, 0) == 0)
+                return std::stol(line.substr(name.size()));
+        }
+        return -1;
+    }
+
+    long startKib_ = -1;
+#endif
+};
+
 // What the worker did with one file.
 struct Loaded {
     Outcome outcome;
@@ -204,6 +272,7 @@ struct Loaded {
     std::string firstTextFrame;        // the first shown in playback
     std::string output;                // printed on stdout or stderr meanwhile
     std::chrono::duration<double> took;
+    double peakGrowthMib; // -1 where it cannot be measured
 };
 
 // Answers the dialog with `path`, then (if it comes back) cancels it; closes
@@ -218,12 +287,14 @@ Loaded load(const std::string& path)
 
     Loaded loaded;
     const auto start = std::chrono::steady_clock::now();
+    const PeakGrowth growth;
     {
         OutputCapture capture;
         runWorker(display, source);
         loaded.output = capture.take();
     }
     loaded.took = std::chrono::steady_clock::now() - start;
+    loaded.peakGrowthMib = growth.mib();
 
     loaded.progress = display.progressMessages();
     const std::vector<std::string> frames = display.textFrames();
@@ -285,6 +356,12 @@ class ObeyFilePermissions {
 // Loading any file must end within this.
 constexpr std::chrono::seconds kTimeBound{10};
 
+// And may add at most this much to the process's memory at its peak, unless
+// the case says less: the player must stay under 1 GiB, and the program
+// itself takes about 100 MiB. (Under AddressSanitizer freed blocks are held
+// for a while, and count too.)
+constexpr int kPeakGrowthBoundMib = 768;
+
 struct HostileCase {
     const char* name;
     std::string (*make)(); // makes the file, returns its path
@@ -298,6 +375,7 @@ struct HostileCase {
     // Started with the file's path before loading, runs beside it until its
     // result goes; none if null.
     std::shared_ptr<void> (*companion)(const std::string& path) = nullptr;
+    int peakGrowthBoundMib = kPeakGrowthBoundMib; // where it can be measured
 };
 
 // Test names and failure messages show the case by its name.
@@ -348,6 +426,7 @@ TEST_P(HostileInput, LoadsAsExpected)
     }
     EXPECT_EQ(loaded.output, "") << "the program must print nothing";
     EXPECT_LT(loaded.took, kTimeBound);
+    EXPECT_LE(loaded.peakGrowthMib, c.peakGrowthBoundMib) << "MiB added to the peak memory";
 }
 
 // 48 frames of 160 x 120 (92 cells across, 69 rows): the healthy clip the
@@ -414,6 +493,25 @@ const HostileCase kHostileCases[] = {
      "3 x 4097 grey FFV1 in Matroska: the top 400 rows"},
     {"sliver_1x200000_ffv1_mkv", [] { return ffmpeg("sliver.mkv"); }, Outcome::Plays, 3, 3, nullptr, 400,
      "1 x 200,000 pixels, 18.4 million rows (3.4 GB of text) in full: the top 400 rows"},
+    // The largest frame that opens is 8K UHD, and the largest block that the
+    // video library may allocate is one such frame in 8-bit RGBA.
+    {"uhd8k_rgba_png_mkv", [] { return ffmpeg("uhd8k-rgba.mkv"); }, Outcome::Plays, 1, 1, nullptr, 51,
+     "7680 x 4320 RGBA, the largest frame and the largest picture the library may decode: plays"},
+    {"one_column_over_uhd8k", [] { return ffmpeg("over-uhd8k.mkv"); }, Outcome::DialogAgain, 0, 0, nullptr,
+     -1, "7681 x 4320 does not open"},
+    // Decompression bombs: a few megabytes that decode to gigabytes.
+    {"huge_frames_png_mkv", [] { return ffmpeg("huge-frames.mkv"); }, Outcome::DialogAgain, 0, 0, nullptr, -1,
+     "16000 x 16000 frames, far over the pixel limit, do not open, and are never decoded", Needs::Nothing,
+     nullptr, 64},
+    {"png_stream_growing_midway",
+     [] {
+         const std::string small = ffmpeg("small.pngs");
+         return concatenate("grows-midway.pngs", {small, ffmpeg("huge-frame.pngs"), small});
+     },
+     Outcome::Plays, 5, 5, nullptr, 69,
+     "a stream of 64 x 48 pictures whose seventh is 16000 x 16000: loading stops there, before that "
+     "picture is decoded",
+     Needs::Nothing, nullptr, 64},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kHostileCases), caseName<HostileCase>);
@@ -507,6 +605,156 @@ const HostileCase kNamedPipeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(NamedPipe, HostileInput, testing::ValuesIn(kNamedPipeCases), caseName<HostileCase>);
+
+#endif
+
+// Where the source holds the file it checked and lets the library read that
+// very file (Linux), a path swapped under it cannot lead it to a named pipe.
+#ifdef __linux__
+
+// Keeps making `path` name `first`, then `second`, then `first` again ... as
+// another process could, until it goes. Each change is atomic: a new hard link
+// renamed over the path.
+class PathSwapper {
+  public:
+    PathSwapper(std::string path, std::string first, std::string second)
+        : path_(std::move(path)), first_(std::move(first)), second_(std::move(second)),
+          thread_([this] { run(); })
+    {
+    }
+
+    ~PathSwapper()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+
+  private:
+    void run()
+    {
+        const std::string next = path_ + ".next";
+        for (long i = 0; !stop_; ++i) {
+            ::unlink(next.c_str());
+            if (::link((i % 2 == 0 ? first_ : second_).c_str(), next.c_str()) == 0)
+                ::rename(next.c_str(), path_.c_str());
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+
+    const std::string path_;
+    const std::string first_;
+    const std::string second_;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_; // last: starts once everything else is set
+};
+
+// Frees an open that has waited longer than `bound` on the named pipe `pipe`,
+// by opening its other end, and counts how often it had to: a hang shows as a
+// count instead of a test that never ends.
+class StuckOpenReleaser {
+  public:
+    StuckOpenReleaser(std::string pipe, std::chrono::seconds bound)
+        : pipe_(std::move(pipe)), bound_(bound), thread_([this] { run(); })
+    {
+    }
+
+    ~StuckOpenReleaser()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    void opening()
+    {
+        std::lock_guard lock(mutex_);
+        openingSince_ = std::chrono::steady_clock::now();
+    }
+
+    void opened()
+    {
+        std::lock_guard lock(mutex_);
+        openingSince_.reset();
+    }
+
+    int released()
+    {
+        std::lock_guard lock(mutex_);
+        return released_;
+    }
+
+  private:
+    void run()
+    {
+        std::unique_lock lock(mutex_);
+        while (!changed_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stop_; })) {
+            if (!openingSince_ || std::chrono::steady_clock::now() - *openingSince_ < bound_)
+                continue;
+            // Succeeds only while a reader waits on the pipe.
+            const int fd = ::open(pipe_.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+                ++released_;
+                openingSince_.reset();
+            }
+        }
+    }
+
+    const std::string pipe_;
+    const std::chrono::seconds bound_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stop_ = false;
+    std::optional<std::chrono::steady_clock::time_point> openingSince_;
+    int released_ = 0;
+    std::thread thread_; // last: starts once everything else is set
+};
+
+// Another process keeps swapping the chosen name between a clip and a named
+// pipe while the source opens it: a check of the path followed by an open of
+// the path can pass the clip and open the pipe, and wait on it for ever. Every
+// open must end promptly, and what opens must be the clip.
+TEST(SwappedPath, NeverOpensTheNamedPipe)
+{
+    silenceVideoLibraries();
+    const std::string clip = writeClip("swap-clip.avi", 3, {64, 48}, [](int) {
+        return flatFrame({64, 48}, 128);
+    });
+    const std::string pipe = scratchPath("swap-pipe");
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string path = scratchPath("swapped.avi");
+
+    StuckOpenReleaser releaser(pipe, kTimeBound);
+    const PathSwapper swapper(path, clip, pipe);
+    // Until the name has been found leading to each often enough: a second or
+    // two, unless an open waits on the pipe.
+    constexpr int kEach = 50;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int clipsOpened = 0;
+    int refused = 0;
+    while ((clipsOpened < kEach || refused < kEach) && releaser.released() == 0 &&
+           std::chrono::steady_clock::now() < giveUp) {
+        OpenCvVideoSource source;
+        releaser.opening();
+        const bool opened = source.open(path);
+        releaser.opened();
+        if (!opened) {
+            ++refused;
+            continue;
+        }
+        ++clipsOpened;
+        cv::Mat frame;
+        EXPECT_TRUE(source.read(frame) && frame.size() == cv::Size(64, 48))
+            << "the clip, opened " << clipsOpened;
+    }
+    EXPECT_EQ(releaser.released(), 0) << "opens that waited on the named pipe";
+    EXPECT_GE(clipsOpened, kEach);
+    EXPECT_GE(refused, kEach);
+}
 
 #endif
 
