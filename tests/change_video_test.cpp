@@ -459,10 +459,27 @@ INSTANTIATE_TEST_SUITE_P(Calls, StuckWorkerDeathTest,
                          [](const auto& info) { return std::string(info.param.first); });
 
 #ifdef __linux__
-// A real file whose open blocks in the kernel: another holder's write lease
-// keeps every open waiting until the holder lets go, or for the kernel's
-// lease-break time (45 s by default), as a stalled network mount would.
-TEST(StuckWorkerOnARealFileDeathTest, ClosingTheWindowEndsTheProcessWithStatus0)
+// Runs the window on the real video source, the dialog answering `path`, and
+// closes the window a second later, by when the worker waits in the kernel
+// for that file. Does not return: the process must end with status 0; should
+// it not, a watchdog ends it with status 3.
+void closeWhileAwaitingARealFile(const std::string& path)
+{
+    std::thread([] {
+        std::this_thread::sleep_for(10s);
+        std::_Exit(3);
+    }).detach();
+    installToolkitMessageHandler();
+    ChangeVideo::setWorkerDeadline(ChangeVideo::kProgramWorkerDeadline);
+    ChangeVideo window([path](QWidget*) { return QString::fromStdString(path); }, newOpenCvVideoSource);
+    QTimer::singleShot(1s, &window, &QWidget::close);
+    window.run();
+}
+
+// Another holder's write lease keeps every open of the file waiting until the
+// holder lets go, or for the kernel's lease-break time (45 s by default), as
+// a stalled network mount would.
+TEST(StuckWorkerOnARealFileDeathTest, LeasedFile)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string clip = writeClip("leased.avi", 20, {64, 48}, levelFrames({64, 48}));
@@ -476,19 +493,20 @@ TEST(StuckWorkerOnARealFileDeathTest, ClosingTheWindowEndsTheProcessWithStatus0)
                 std::fputs("cannot take a write lease here\n", stderr);
                 std::_Exit(4);
             }
-            std::thread([] {
-                std::this_thread::sleep_for(10s);
-                std::_Exit(3);
-            }).detach();
-            installToolkitMessageHandler();
-            ChangeVideo::setWorkerDeadline(ChangeVideo::kProgramWorkerDeadline);
-            ChangeVideo window([&clip](QWidget*) { return QString::fromStdString(clip); }, newOpenCvVideoSource);
-            // The worker's open is under way once the dialog has answered;
-            // a moment later it waits in the kernel.
-            QTimer::singleShot(1s, &window, &QWidget::close);
-            window.run();
+            closeWhileAwaitingARealFile(clip);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// A "regular" file whose read waits for the kernel's next message.
+TEST(StuckWorkerOnARealFileDeathTest, KernelMessages)
+{
+    const int probe = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
+    if (probe < 0)
+        GTEST_SKIP() << "/proc/kmsg cannot be read here";
+    ::close(probe);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(closeWhileAwaitingARealFile("/proc/kmsg"), testing::ExitedWithCode(0), "");
 }
 #endif
 
