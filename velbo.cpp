@@ -1,3 +1,6 @@
+// The program: quiets the video libraries and Qt's messages, then creates the
+// application and its one window, which runs until it is closed.
+
 #include <QApplication>
 
 #include "player/change_video.h"

@@ -1,3 +1,6 @@
+// The player's window: its widgets, the hand-off of the worker's calls to the
+// UI thread, loading the video module, and the bounded end after a close.
+
 #include "player/change_video.h"
 
 #include <QApplication>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The player's window (Qt): the display the worker is written against, the
+// UI thread's side of the hand-off, its file dialog and the bounded end after a close.
+
 #include <atomic>
 #include <chrono>
 #include <deque>

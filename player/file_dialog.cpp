@@ -1,3 +1,5 @@
+// The player's file-open dialog and its settings.
+
 #include "player/file_dialog.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The player's file-open dialog, shared with the start-up benchmark.
+
 class QString;
 class QWidget;
 

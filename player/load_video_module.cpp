@@ -1,3 +1,6 @@
+// Finding and loading the video module: beside the program, then where an
+// install puts it.
+
 #include "player/load_video_module.h"
 
 #include <stdexcept>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Finding and loading the video module at run time (Qt side).
+
 #include <memory>
 
 #include <QString>

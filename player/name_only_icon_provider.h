@@ -1,5 +1,7 @@
 #pragma once
 
+// The file dialog's icon provider, which types files by name and never opens them.
+
 #include <functional>
 #include <utility>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The video source over OpenCV's video input (linked only into the video
+// module, the tests and the benchmarks).
+
 #include <memory>
 
 #include <opencv2/videoio.hpp>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The display interface: all the worker needs from the window, with no Qt in sight.
+
 #include <chrono>
 #include <optional>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The loading line's text.
+
 #include <string>
 
 /// The loading message after `framesRead` frames of a file that claims

@@ -1,3 +1,5 @@
+// Holding a regular file by a handle (O_PATH and /proc/self/fd on Linux).
+
 #include "player/regular_file.h"
 
 #ifdef __linux__

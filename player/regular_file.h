@@ -1,5 +1,7 @@
 #pragma once
 
+// A chosen file held by a handle, so that the file checked is the file read.
+
 #include <string>
 
 /// A regular file held by a handle, so that the file that was checked is the

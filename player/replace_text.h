@@ -1,5 +1,7 @@
 #pragma once
 
+// Replacing the text area's content without laying the new text out first.
+
 class QPlainTextEdit;
 class QString;
 

@@ -1,3 +1,5 @@
+// Quieting OpenCV's and FFmpeg's logging before any thread starts.
+
 #include "player/silence_video_libraries.h"
 
 #include <cstdlib>

@@ -1,3 +1,6 @@
+// Qt's message handler: every message dropped but a fatal one, reported once
+// on standard error (an error box on Windows) before the process ends with status 1.
+
 #include "player/toolkit_messages.h"
 
 #include <cstdio>

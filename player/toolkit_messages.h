@@ -1,5 +1,7 @@
 #pragma once
 
+// What becomes of Qt's messages: silence, but one line for a fatal one.
+
 /// Routes the toolkit's messages for a desktop program, which has no console
 /// to talk to: debug output, information, warnings and critical messages are
 /// dropped. A fatal message means the program cannot go on (no display to

@@ -1,3 +1,5 @@
+// The hand-off's queue of pending actions and the waits that its close releases.
+
 #include "player/ui_handoff.h"
 
 #include <condition_variable>

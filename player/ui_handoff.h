@@ -1,5 +1,7 @@
 #pragma once
 
+// The hand-off of actions from the worker thread to the UI thread (no Qt).
+
 #include <chrono>
 #include <functional>
 #include <memory>

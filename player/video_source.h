@@ -1,5 +1,8 @@
 #pragma once
 
+// The video source interface: the worker's view of a video file, without
+// OpenCV's video input.
+
 #include <string>
 
 #include <opencv2/core/mat.hpp>

@@ -1,3 +1,6 @@
+// The worker's life: the file dialog until a file opens, loading with its
+// progress, then the text frames in a loop at the pace, until the window closes.
+
 #include "player/worker.h"
 
 #include <algorithm>

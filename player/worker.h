@@ -1,5 +1,8 @@
 #pragma once
 
+// The worker: choosing, loading and playing, written against the display and
+// the video source interfaces (no Qt, no video input).
+
 #include <chrono>
 
 #include "player/player_display.h"

@@ -1,3 +1,6 @@
+// The real window on Qt's offscreen platform: its look, the text area,
+// playback at a short pace, closing, and the end of a stuck worker.
+
 #include <gtest/gtest.h>
 
 #include <atomic>

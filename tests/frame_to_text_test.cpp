@@ -1,3 +1,6 @@
+// frameToText: exact characters at the grey boundaries, the row count, the
+// channel order and the 400-row cap.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

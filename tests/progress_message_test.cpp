@@ -1,3 +1,5 @@
+// The loading line's truncated percentage, over a table of frame counts.
+
 #include <gtest/gtest.h>
 
 #include <limits>

@@ -1,3 +1,6 @@
+// The text replacement leaves the area as setPlainText() would, after every
+// kind of thing a person can do to it.
+
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,5 @@
+// The shown-text observer hears of every text, in order, skipped or not.
+
 #include <gtest/gtest.h>
 
 #include <string>

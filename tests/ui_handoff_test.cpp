@@ -1,3 +1,6 @@
+// The hand-off: actions run on the UI thread in order, and every wait ends
+// once it is closed.
+
 #include <gtest/gtest.h>
 
 #include <atomic>

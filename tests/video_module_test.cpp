@@ -1,3 +1,6 @@
+// The video module: loaded only once the dialog is on screen, a source made
+// from it reads a clip, and one that cannot load is reported in one line.
+
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,3 +1,6 @@
+// The worker against a scripted display and real clips: the dialog, loading,
+// its progress, playback at an injected pace, and stopping at every step.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

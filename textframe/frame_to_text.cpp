@@ -1,3 +1,6 @@
+// frameToText: shrink to the cells, grey, pick a character per cell; at most
+// 400 rows.
+
 #include "textframe/frame_to_text.h"
 
 #include <algorithm>

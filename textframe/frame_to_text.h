@@ -1,5 +1,7 @@
 #pragma once
 
+// The pure conversion of one decoded frame to one text frame.
+
 #include <string>
 
 #include <opencv2/core/mat.hpp>

@@ -1,3 +1,5 @@
+// Writing small test clips with OpenCV.
+
 #include "tests/support/clip_maker.h"
 
 #include <stdexcept>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Small test clips, written with OpenCV at test time.
+
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -1,3 +1,5 @@
+// Redirecting file descriptors 1 and 2 to a file and reading it back.
+
 #include "tests/support/output_capture.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The scripted display's answers and records.
+
 #include "tests/support/scripted_display.h"
 
 #include <opencv2/core.hpp>

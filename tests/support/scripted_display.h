@@ -1,5 +1,8 @@
 #pragma once
 
+// A display for the worker's tests: scripted dialog answers, recorded texts
+// and pauses, no window.
+
 #include <chrono>
 #include <deque>
 #include <functional>

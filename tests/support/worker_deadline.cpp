@@ -1,3 +1,5 @@
+// The test programs' deadline for a worker that outlives its window.
+
 #include "tests/support/worker_deadline.h"
 
 #include <chrono>
