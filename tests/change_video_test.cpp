@@ -387,13 +387,13 @@ public:
     bool open(const std::string&) override
     {
         if (where_ == StuckIn::Open)
-            stayForGood();
+            stayForGood(inside_);
         return true;
     }
     bool grab() override
     {
         if ((where_ == StuckIn::Probe && grabs_ == 0) || (where_ == StuckIn::Loading && grabs_ == 5))
-            stayForGood();
+            stayForGood(inside_);
         ++grabs_;
         return true;
     }
@@ -412,24 +412,30 @@ public:
     }
 
 private:
-    [[noreturn]] void stayForGood() { stayForGood(inside_); }
-
     StuckIn where_;
     std::atomic<bool>& inside_;
     int grabs_ = 0;
 };
 
-// Runs the window on a worker that gets stuck `where`, and closes the window
-// once it is. Does not return: the process must end with status 0.
-// Should it not, a watchdog ends it with status 3.
-void closeWhileTheWorkerIsStuck(StuckIn where, const std::string& path)
+// Sets up the death test's process as the program's own: Qt's chatter is
+// dropped, and a worker still running half a second after the loop ends the
+// process with status 0. Should the process not end, a watchdog ends it with
+// status 3 after 10 s.
+void endLikeTheProgramOrAfterAWatchdog()
 {
     std::thread([] {
         std::this_thread::sleep_for(10s);
         std::_Exit(3);
     }).detach();
-    installToolkitMessageHandler();  // as the program: Qt's chatter is dropped
+    installToolkitMessageHandler();
     ChangeVideo::setWorkerDeadline(ChangeVideo::kProgramWorkerDeadline);
+}
+
+// Runs the window on a worker that gets stuck `where`, and closes the window
+// once it is. Does not return: the process must end with status 0.
+void closeWhileTheWorkerIsStuck(StuckIn where, const std::string& path)
+{
+    endLikeTheProgramOrAfterAWatchdog();
     static std::atomic<bool> inside{false};
     ChangeVideo window([path](QWidget*) { return QString::fromStdString(path); },
                        [where]() -> std::unique_ptr<VideoSource> {
@@ -464,16 +470,10 @@ INSTANTIATE_TEST_SUITE_P(Calls, StuckWorkerDeathTest,
 #ifdef __linux__
 // Runs the window on the real video source, the dialog answering `path`, and
 // closes the window a second later, by when the worker waits in the kernel
-// for that file. Does not return: the process must end with status 0; should
-// it not, a watchdog ends it with status 3.
+// for that file. Does not return: the process must end with status 0.
 void closeWhileAwaitingARealFile(const std::string& path)
 {
-    std::thread([] {
-        std::this_thread::sleep_for(10s);
-        std::_Exit(3);
-    }).detach();
-    installToolkitMessageHandler();
-    ChangeVideo::setWorkerDeadline(ChangeVideo::kProgramWorkerDeadline);
+    endLikeTheProgramOrAfterAWatchdog();
     ChangeVideo window([path](QWidget*) { return QString::fromStdString(path); }, newOpenCvVideoSource);
     QTimer::singleShot(1s, &window, &QWidget::close);
     window.run();

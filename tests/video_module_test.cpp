@@ -31,6 +31,7 @@
 #include "player/change_video.h"
 #include "player/load_video_module.h"
 #include "tests/support/clip_maker.h"
+#include "tests/support/worker_deadline.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ TEST(VideoModule, LoadsOnlyOnceTheFileDialogIsOnScreen)
     char program[] = "video_module_test";
     char* argv[] = {program, nullptr};
     QApplication app(argc, argv);
+    failWhenTheWorkerOutlivesTheWindow();
 
     std::optional<bool> loadedWhenExposed;
     Clock::duration untilExposed{};
