@@ -1,4 +1,4 @@
-# The Windows program as users get it: `cmake --install` (or `cpack -G ZIP`)
+# The Windows program as users get it: `cmake --install` (and so CPack)
 # lays out one folder with velbo.exe, its video module velbo_video.dll, the
 # platform plugin Qt loads from platforms/ beside it, and every DLL that any
 # of them needs, found by reading their imports. Windows' own DLLs are not
@@ -70,11 +70,3 @@ install(CODE "
     endforeach()
   endif()
 ")
-
-# dist/velbo-<version>-windows-x64.zip, one folder inside.
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME velbo)
-set(CPACK_PACKAGE_FILE_NAME velbo-${PROJECT_VERSION}-windows-x64)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_PACKAGE_DIRECTORY ${PROJECT_SOURCE_DIR}/dist)
-include(CPack)
