@@ -33,6 +33,7 @@ set(CPACK_NSIS_DEFINES "
   Target amd64-unicode
   !include \"FileFunc.nsh\"
   InstallDirRegKey HKLM \"${uninstall_key}\" \"InstallLocation\"
+  BrandingText \"velbo ${PROJECT_VERSION}\"
 ")
 set(CPACK_NSIS_PACKAGE_NAME velbo)
 set(CPACK_NSIS_DISPLAY_NAME velbo)
@@ -43,6 +44,28 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY velbo)
 # One key for every version, so that a newer velbo finds an older one and
 # replaces it.
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY velbo)
+# Its pictures, drawn while building: velbo's icon on white at the top of
+# its pages (150 x 57 pixels), and on black, as velbo plays, beside its
+# first and last page (164 x 314).
+find_program(IMAGEMAGICK_CONVERT convert REQUIRED)
+set(svg ${PROJECT_SOURCE_DIR}/data/velbo.svg)
+set(header ${PROJECT_BINARY_DIR}/setup-header.bmp)
+set(side ${PROJECT_BINARY_DIR}/setup-side.bmp)
+add_custom_command(OUTPUT ${header} ${side}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icon
+  COMMAND ${RSVG_CONVERT} --width=49 --height=49 --output=${PROJECT_BINARY_DIR}/icon/velbo-49.png ${svg}
+  COMMAND ${IMAGEMAGICK_CONVERT} -size 150x57 xc:white ${PROJECT_BINARY_DIR}/icon/velbo-49.png
+          -geometry +4+4 -composite -type TrueColor BMP3:${header}
+  COMMAND ${RSVG_CONVERT} --width=128 --height=128 --output=${PROJECT_BINARY_DIR}/icon/velbo-128.png ${svg}
+  COMMAND ${IMAGEMAGICK_CONVERT} -size 164x314 xc:black ${PROJECT_BINARY_DIR}/icon/velbo-128.png
+          -geometry +18+24 -composite -type TrueColor BMP3:${side}
+  DEPENDS ${svg}
+  COMMENT "Drawing the setup program's pictures"
+  VERBATIM)
+add_custom_target(setup_pictures ALL DEPENDS ${header} ${side})
+set(CPACK_PACKAGE_ICON ${header})
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${side})
+set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${side})
 set(CPACK_NSIS_MUI_ICON ${VELBO_ICON})
 set(CPACK_NSIS_MUI_UNIICON ${VELBO_ICON})
 set(CPACK_NSIS_INSTALLED_ICON_NAME velbo.exe)

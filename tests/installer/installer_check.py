@@ -19,6 +19,9 @@ program under Wine, the licences, and the sums of the downloads.
         it ships; FFmpeg's says, rightly, that it is not under the GPL
     installer_check.py checksums DIST VERSION
         DIST/SHA256SUMS lists the Windows downloads, and their sums are right
+    installer_check.py screenshot SETUP TEMPLATE PREFIX PICTURE
+        not a check: the README's picture of the setup program, on its
+        licence page, taken on the X display that DISPLAY names
 
 Exit status 1 on failure.
 """
@@ -31,6 +34,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import shell_link  # noqa: E402
@@ -349,9 +353,39 @@ def checksums(dist, version):
         print(f"{name}: {digest}")
 
 
+def screenshot(setup, template, prefix_path, picture):
+    """The setup program runs in a Wine desktop of its own, in which Wine
+    draws the window's frame as Windows would."""
+    prefix = Prefix(template, prefix_path)
+    env = dict(prefix.env, DISPLAY=os.environ["DISPLAY"])
+    shown = subprocess.Popen(["wine", "explorer", "/desktop=velbo,560x440", setup], env=env,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def windows(name):
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=env,
+                              capture_output=True, text=True).stdout.split()
+    try:
+        deadline = time.monotonic() + 60
+        while not windows("^velbo - Wine desktop$"):
+            check(time.monotonic() < deadline, "Wine shows no desktop")
+            time.sleep(0.2)
+        desktop = windows("^velbo - Wine desktop$")[0]
+        # The welcome page, then the licence page; each needs a moment to be
+        # drawn.
+        time.sleep(3)
+        run(["xdotool", "windowfocus", "--sync", desktop, "key", "Return"], env=env)
+        time.sleep(3)
+        run(["import", "-silent", "-window", desktop, "-strip", picture], env=env)
+    finally:
+        shown.kill()
+        subprocess.run(["wineserver", "-k"], env=prefix.env)
+        shutil.rmtree(prefix_path, ignore_errors=True)
+    print(f"wrote {picture}")
+
+
 def main(argv):
     commands = {"resources": (resources, 2, 2), "install": (install, 5, 6), "replace": (replace, 6, 6),
-                "notices": (notices, 2, 9), "checksums": (checksums, 2, 2)}
+                "notices": (notices, 2, 9), "checksums": (checksums, 2, 2), "screenshot": (screenshot, 4, 4)}
     if len(argv) < 2 or argv[1] not in commands or not commands[argv[1]][1] <= len(argv) - 2 <= commands[argv[1]][2]:
         sys.exit(__doc__)
     try:
