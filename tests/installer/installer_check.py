@@ -123,7 +123,8 @@ class Prefix:
     def __init__(self, template, path):
         check(os.path.isfile(os.path.join(template, "system.reg")),
               f"no booted Wine prefix in {template} (scripts/windows/test boots it)")
-        self.path = path
+        # Wine takes only an absolute WINEPREFIX.
+        self.path = path = os.path.abspath(path)
         self.template = template
         shutil.rmtree(path, ignore_errors=True)
         shutil.copytree(template, path, symlinks=True)
