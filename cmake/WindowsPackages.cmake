@@ -44,9 +44,10 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY velbo)
 # One key for every version, so that a newer velbo finds an older one and
 # replaces it.
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY velbo)
-# Its pictures, drawn while building: velbo's icon on white at the top of
-# its pages (150 x 57 pixels), and on black, as velbo plays, beside its
-# first and last page (164 x 314).
+
+# The setup program's pictures, drawn while building: velbo's icon on white
+# at the top of its pages (150 x 57 pixels), and on black, as velbo plays,
+# beside its first and last pages (164 x 314).
 find_program(IMAGEMAGICK_CONVERT convert REQUIRED)
 set(svg ${PROJECT_SOURCE_DIR}/data/velbo.svg)
 set(header ${PROJECT_BINARY_DIR}/setup-header.bmp)
