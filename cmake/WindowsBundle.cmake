@@ -1,4 +1,4 @@
-# The Windows program as users get it: `cmake --install` (or `cpack -G ZIP`)
+# The Windows program as users get it: `cmake --install` (and so CPack)
 # lays out one folder with velbo.exe, its video module velbo_video.dll, the
 # platform plugin Qt loads from platforms/ beside it, and every DLL that any
 # of them needs, found by reading their imports. Windows' own DLLs are not
@@ -50,6 +50,17 @@ if(MINGW)
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND [[${CMAKE_OBJDUMP}]])")
 endif()
+# strip stamps each file's header with the time it runs, unless
+# SOURCE_DATE_EPOCH says otherwise: the release's date (the changelog's latest
+# entry) is stamped, so that the same build gives the same files, in the zip
+# and in the setup program alike.
+set(velbo_release_time "")
+find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
+if(DPKG_PARSECHANGELOG)
+  execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${PROJECT_SOURCE_DIR}/data/changelog -S Timestamp
+    OUTPUT_VARIABLE velbo_release_time OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/changelog)
+endif()
 install(CODE "
   ${velbo_read_imports}
   file(GET_RUNTIME_DEPENDENCIES
@@ -64,17 +75,12 @@ install(CODE "
     file(INSTALL \${dll} DESTINATION \${root})
   endforeach()
   if(NOT [[${CMAKE_STRIP}]] STREQUAL \"\")
+    if(NOT [[${velbo_release_time}]] STREQUAL \"\")
+      set(ENV{SOURCE_DATE_EPOCH} ${velbo_release_time})
+    endif()
     file(GLOB_RECURSE shipped \${root}/*.exe \${root}/*.dll)
     foreach(file IN LISTS shipped)
       execute_process(COMMAND [[${CMAKE_STRIP}]] --strip-unneeded \${file} COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
   endif()
 ")
-
-# dist/velbo-<version>-windows-x64.zip, one folder inside.
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME velbo)
-set(CPACK_PACKAGE_FILE_NAME velbo-${PROJECT_VERSION}-windows-x64)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_PACKAGE_DIRECTORY ${PROJECT_SOURCE_DIR}/dist)
-include(CPack)

@@ -13,7 +13,8 @@ all of it again, also on failure.
 With --wine, VELBO is the Windows program, run by Wine in the prefix that
 WINEPREFIX names (booted beforehand; the cases share it, so they run one at a
 time). Wine shows Windows' own file dialog, which takes a path such as
-Z:\\tmp\\clip.mp4 in its name field.
+Z:\\tmp\\clip.mp4 in its name field. VELBO may also be a shortcut (.lnk)
+in that prefix, which Wine's shell then opens, as a click on it would.
 """
 
 import contextlib
@@ -31,6 +32,9 @@ import sys
 import tempfile
 import time
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import shell_link  # noqa: E402
 
 TITLE = "ZUX"
 DIALOG_TITLE = "请选择视频文件"
@@ -53,6 +57,9 @@ CARET_PIXELS = 40
 
 # Set by --wine.
 WINE = False
+
+# The drawing that the Windows program's icon is made from.
+ICON_SVG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "velbo.svg")
 
 
 class Failure(Exception):
@@ -236,6 +243,58 @@ class TextGrid:
         return 2 * (line * COUNT_COLUMNS + column)
 
 
+def is_shortcut(path):
+    return WINE and path.lower().endswith(".lnk")
+
+
+class ShellStarted:
+    """The Windows program that Wine's shell started from a shortcut, found
+    among Wine's processes by its Windows path; used as the program's
+    subprocess.Popen is. It is no child of this script, so its exit status
+    cannot be read: once it has ended, poll() and wait() give UNKNOWN."""
+
+    UNKNOWN = "unknown"
+
+    def __init__(self, target, shell):
+        def started():
+            ended = shell.poll()
+            check(ended in (None, 0), f"Wine's shell failed to open the shortcut: status {ended}")
+            return self._find(target)
+        self.pid = wait_until(f"Wine to start {target}", started, 60)
+
+    @staticmethod
+    def _find(target):
+        prefix = f"WINEPREFIX={os.environ.get('WINEPREFIX', '')}".encode()
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            with contextlib.suppress(OSError):
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    command = f.read().split(b"\0")[0].decode(errors="replace")
+                with open(f"/proc/{pid}/environ", "rb") as f:
+                    environment = f.read().split(b"\0")
+                if command.lower() == target.lower() and prefix in environment:
+                    return int(pid)
+        return None
+
+    def poll(self):
+        return None if os.path.exists(f"/proc/{self.pid}") else self.UNKNOWN
+
+    def wait(self, timeout=None):
+        deadline = None if timeout is None else time.monotonic() + timeout
+        while self.poll() is None:
+            if deadline is not None and time.monotonic() > deadline:
+                raise subprocess.TimeoutExpired(f"pid {self.pid}", timeout)
+            time.sleep(0.05)
+        return self.UNKNOWN
+
+    def terminate(self):
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(self.pid, signal.SIGTERM)
+
+    def kill(self):
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(self.pid, signal.SIGKILL)
+
+
 class Session:
     """An X server of the given screen size with openbox on it, and one run
     of the program with an empty home, under Qt's platform theme `theme`
@@ -322,12 +381,18 @@ class Session:
             # Wine's menu builder would write desktop entries into the home.
             env["WINEDLLOVERRIDES"] = "winemenubuilder.exe=d"
             command = ["wine", self.velbo]
+            if is_shortcut(self.velbo):
+                command = ["wine", "start", "/unix", self.velbo]
         self.stdout = os.path.join(self.dir, "stdout")
         self.stderr = os.path.join(self.dir, "stderr")
         with open(self.stdout, "wb") as out, open(self.stderr, "wb") as err:
             self.program = subprocess.Popen(command, env=env, cwd=self.cwd or home, stdin=subprocess.DEVNULL,
                                             stdout=out, stderr=err, preexec_fn=die_with_parent)
         self.procs.append(self.program)
+        if is_shortcut(self.velbo):
+            # The shell starts the program and returns at once.
+            self.procs.append(ShellStarted(shell_link.read(self.velbo).target, self.program))
+            self.program = self.procs[-1]
 
     def _spawn(self, args, log, **kwargs):
         with open(os.path.join(self.dir, log + ".log"), "wb") as out:
@@ -387,6 +452,18 @@ class Session:
         left, _right, top, _bottom = (int(v) for v in re.findall(r"\d+", extents.split("=")[-1]))
         return ((field("Absolute upper-left X") - left, field("Absolute upper-left Y") - top),
                 (field("Width"), field("Height")))
+
+    def icons(self, window):
+        """The pictures of the window's _NET_WM_ICON, which title bars and
+        task bars show: {(width, height): [ARGB value per pixel]}."""
+        out = self.x("xprop", "-id", str(window), "-f", "_NET_WM_ICON", "32c", "=$0+", "_NET_WM_ICON")
+        values = [int(v) for v in re.findall(r"\d+", out.split("=", 1)[-1])]
+        pictures = {}
+        while len(values) >= 2:
+            width, height = values[:2]
+            pictures[(width, height)] = values[2:2 + width * height]
+            values = values[2 + width * height:]
+        return pictures
 
     def shot(self, window, path):
         self.x("import", "-silent", "-window", str(window), path)
@@ -502,7 +579,7 @@ class Session:
         except subprocess.TimeoutExpired:
             raise Failure(f"the program was still running {within} s after {what}") from None
         took = time.monotonic() - start
-        check(status == 0, f"the program ended with status {status} after {what}, not 0")
+        check(status in (0, ShellStarted.UNKNOWN), f"the program ended with status {status} after {what}, not 0")
         return took
 
     def wait_loading(self, window):
@@ -588,6 +665,9 @@ def window_case(screen, frame_origin):
                 check(origin == frame_origin,
                       f"outer frame at {origin} on a {screen} screen, expected {frame_origin}")
 
+            if WINE:
+                check_icon(s.icons(window))
+
             hints = s.x("xprop", "-id", str(window), "WM_NORMAL_HINTS")
             for bound in ("minimum", "maximum"):
                 check(f"program specified {bound} size: 1283 by 721" in hints,
@@ -597,6 +677,27 @@ def window_case(screen, frame_origin):
             origin, size = s.geometry(window)
             check(size == CLIENT_SIZE, f"a resize request changed the window to {size}")
     return case
+
+
+def check_icon(pictures):
+    """The window shows the program's own icon, drawn from data/velbo.svg,
+    at 32 x 32 pixels: Windows gives a program's windows the icon that the
+    program holds, and Wine hands it on to the X server. Colours may differ
+    by rounding (compared premultiplied by their opacity, so that the colour
+    of what is transparent does not count); Windows' generic program icon
+    differs everywhere."""
+    check((32, 32) in pictures, f"the window shows no icon of 32 x 32 pixels, only {sorted(pictures)}")
+    drawn = subprocess.run(["rsvg-convert", "--width=32", "--height=32", ICON_SVG], capture_output=True,
+                           check=True).stdout
+    rgba = subprocess.run(["convert", "png:-", "rgba:-"], input=drawn, capture_output=True, check=True).stdout
+    expected = [(rgba[i + 3] << 24) | (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]
+                for i in range(0, len(rgba), 4)]
+    def premultiplied(argb):
+        alpha = argb >> 24
+        return [alpha] + [((argb >> shift) & 0xFF) * alpha // 255 for shift in (16, 8, 0)]
+    worst = max(abs(a - b) for shown, drawn in zip(pictures[(32, 32)], expected)
+                for a, b in zip(premultiplied(shown), premultiplied(drawn)))
+    check(worst <= 8, f"the window's icon is not velbo's: a channel differs by {worst} of 255")
 
 
 def dialog_comes_back_then_cancel_quits(velbo, work):
