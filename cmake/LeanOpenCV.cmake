@@ -26,6 +26,14 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
       "${velbo_lean_opencv_hint}.")
   endif()
   # videoio needs imgcodecs, so the module needs it too.
-  install(IMPORTED_RUNTIME_ARTIFACTS opencv_core opencv_imgproc opencv_imgcodecs opencv_videoio
-    LIBRARY DESTINATION ${VELBO_PRIVATE_LIBDIR})
+  set(velbo_opencv_libraries opencv_core opencv_imgproc opencv_imgcodecs opencv_videoio)
+  install(IMPORTED_RUNTIME_ARTIFACTS ${velbo_opencv_libraries} LIBRARY DESTINATION ${VELBO_PRIVATE_LIBDIR})
+  # A stripped install (CPack's) strips only the targets built here; these
+  # are stripped as the program is.
+  foreach(library IN LISTS velbo_opencv_libraries)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VELBO_PRIVATE_LIBDIR}/$<TARGET_FILE_NAME:${library}>\")
+    endif()")
+  endforeach()
 endif()

@@ -476,16 +476,15 @@ const HostileCase kHostileCases[] = {
     {"vp8_first_frame_narrower_than_stream",
      [] { return vp8WithFirstFrameClaiming("vp8-narrower.webm", "vp8-64x48.webm", 26, 48); },
      Outcome::StaysBlack, 0, 0, nullptr, -1,
-     "the video library throws when reading a frame narrower than the stream says: a failed probe"},
-    // OpenCV 4.6's FFmpeg reader, as released, sizes the picture by the decoded
-    // frame but converts as many rows as the stream declares, reading past the
-    // picture's end (a crash for 2 rows of 4000); the OpenCV this program is
-    // built with converts the picture's own rows.
+     "the video library refuses a frame narrower than the stream says: a failed probe"},
+    // OpenCV 4.6's FFmpeg reader, as released, hands out a frame of the
+    // stream's size from a buffer of the picture's: 4000 rows copied from 2, a
+    // crash. The OpenCV this program is built with refuses such a picture.
     {"vp8_first_frame_shorter_than_stream",
-     [] { return vp8WithFirstFrameClaiming("vp8-shorter.webm", "vp8-64x4000.webm", 64, 2); }, Outcome::Plays,
-     3, 3, "当前读取进度：50%", -1,
-     "a frame shorter than the stream says must not crash: the library hands out frames of the "
-     "stream's size, and they play"},
+     [] { return vp8WithFirstFrameClaiming("vp8-shorter.webm", "vp8-64x4000.webm", 64, 2); },
+     Outcome::StaysBlack, 0, 0, nullptr, -1,
+     "a frame shorter than the stream says is refused, as a narrower one is, and nothing is read past it: "
+     "a failed probe"},
     {"wider_than_92_to_1", [] { return ffmpeg("wide.mp4"); }, Outcome::Plays, 3, 3, nullptr, 0,
      "a frame more than 92 times wider than high gives an empty text frame"},
     {"uhd_3840x2160", [] { return ffmpeg("uhd.mp4"); }, Outcome::Plays, 3, 3, "当前读取进度：50%", 51,
