@@ -25,15 +25,19 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     message(FATAL_ERROR "The OpenCV in ${OpenCV_DIR} was not built by scripts/lean-opencv. "
       "${velbo_lean_opencv_hint}.")
   endif()
-  # videoio needs imgcodecs, so the module needs it too.
-  set(velbo_opencv_libraries opencv_core opencv_imgproc opencv_imgcodecs opencv_videoio)
-  install(IMPORTED_RUNTIME_ARTIFACTS ${velbo_opencv_libraries} LIBRARY DESTINATION ${VELBO_PRIVATE_LIBDIR})
-  # A stripped install (CPack's) strips only the targets built here; these
-  # are stripped as the program is.
-  foreach(library IN LISTS velbo_opencv_libraries)
+  # videoio needs imgcodecs, so the module needs it too. Each library is
+  # installed once, under the name the loader looks for (its SONAME): no
+  # links, which CPack would also count at full size in the package's
+  # Installed-Size. A stripped install (CPack's) strips only the targets
+  # built here; these are stripped as the program is.
+  foreach(library opencv_core opencv_imgproc opencv_imgcodecs opencv_videoio)
+    get_target_property(configurations ${library} IMPORTED_CONFIGURATIONS)
+    list(GET configurations 0 configuration)
+    get_target_property(file ${library} IMPORTED_LOCATION_${configuration})
+    get_target_property(soname ${library} IMPORTED_SONAME_${configuration})
+    install(FILES ${file} DESTINATION ${VELBO_PRIVATE_LIBDIR} RENAME ${soname})
     install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_STRIP}\"
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VELBO_PRIVATE_LIBDIR}/$<TARGET_FILE_NAME:${library}>\")
+      execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VELBO_PRIVATE_LIBDIR}/${soname}\")
     endif()")
   endforeach()
 endif()
