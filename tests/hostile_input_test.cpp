@@ -476,7 +476,15 @@ const HostileCase kHostileCases[] = {
     {"vp8_first_frame_narrower_than_stream",
      [] { return vp8WithFirstFrameClaiming("vp8-narrower.webm", "vp8-64x48.webm", 26, 48); },
      Outcome::StaysBlack, 0, 0, nullptr, -1,
-     "the video library throws when reading a frame narrower than the stream says: a failed probe"},
+     "the video library refuses a frame narrower than the stream says: a failed probe"},
+    // OpenCV 4.6's FFmpeg reader, as released, hands out a frame of the
+    // stream's size from a buffer of the picture's: 4000 rows copied from 2, a
+    // crash. The OpenCV this program is built with refuses such a picture.
+    {"vp8_first_frame_shorter_than_stream",
+     [] { return vp8WithFirstFrameClaiming("vp8-shorter.webm", "vp8-64x4000.webm", 64, 2); },
+     Outcome::StaysBlack, 0, 0, nullptr, -1,
+     "a frame shorter than the stream says is refused, as a narrower one is, and nothing is read past it: "
+     "a failed probe"},
     {"wider_than_92_to_1", [] { return ffmpeg("wide.mp4"); }, Outcome::Plays, 3, 3, nullptr, 0,
      "a frame more than 92 times wider than high gives an empty text frame"},
     {"uhd_3840x2160", [] { return ffmpeg("uhd.mp4"); }, Outcome::Plays, 3, 3, "当前读取进度：50%", 51,
@@ -515,28 +523,6 @@ const HostileCase kHostileCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kHostileCases), caseName<HostileCase>);
-
-// OpenCV 4.6's FFmpeg reader sizes the picture buffer by the decoded frame but
-// copies out as many rows as the stream declares, so a frame shorter than its
-// stream is read past the buffer's end (a crash in the copy for 2 rows of
-// 4000). Nothing the caller can check beforehand. Where the OpenCV in use
-// converts the picture's own height (as later versions do) the case runs;
-// elsewhere it is kept disabled (run it with --gtest_also_run_disabled_tests).
-const HostileCase kOpenCvOverReadCases[] = {
-    {"vp8_first_frame_shorter_than_stream",
-     [] { return vp8WithFirstFrameClaiming("vp8-shorter.webm", "vp8-64x4000.webm", 64, 2); }, Outcome::Plays,
-     3, 3, "当前读取进度：50%", -1,
-     "a frame shorter than the stream says must not crash: the library hands out frames of the "
-     "stream's size, and they play"},
-};
-
-#ifdef VELBO_OPENCV_CONVERTS_PICTURE_HEIGHT
-INSTANTIATE_TEST_SUITE_P(OpenCvOverRead, HostileInput, testing::ValuesIn(kOpenCvOverReadCases),
-                         caseName<HostileCase>);
-#else
-INSTANTIATE_TEST_SUITE_P(DISABLED_OpenCvOverRead, HostileInput, testing::ValuesIn(kOpenCvOverReadCases),
-                         caseName<HostileCase>);
-#endif
 
 // Named pipes in the file system are POSIX's; Windows has none.
 #ifndef _WIN32

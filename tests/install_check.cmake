@@ -1,6 +1,7 @@
 # Installs a build into a scratch prefix and checks what lands there: the
 # program, its video module, its desktop entry, icon, AppStream metadata and
-# manual page.
+# manual page, and that the program and the module load OpenCV from the
+# installed tree.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DPROGRAM=<path under prefix>
 #         -DMODULE=<path under prefix> -P install_check.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -23,6 +24,29 @@ foreach(file "${PREFIX}/${PROGRAM}" "${PREFIX}/${MODULE}" "${desktop}"
   if(NOT EXISTS "${file}")
     fail("${file} was not installed")
   endif()
+endforeach()
+
+# OpenCV's libraries are installed with the module and found from there,
+# wherever the tree is (never another OpenCV of the system).
+foreach(binary "${PREFIX}/${PROGRAM}" "${PREFIX}/${MODULE}")
+  execute_process(COMMAND ldd "${binary}" RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    fail("ldd ${binary} failed (${status}):\n${output}")
+  endif()
+  string(REGEX MATCHALL "libopencv_[^ ]+ => [^ ]+" opencv "${output}")
+  if(NOT opencv)
+    fail("${binary} loads no OpenCV library:\n${output}")
+  endif()
+  foreach(line IN LISTS opencv)
+    string(REGEX REPLACE ".* => " "" path "${line}")
+    get_filename_component(path "${path}" REALPATH)
+    get_filename_component(module_dir "${PREFIX}/${MODULE}" DIRECTORY)
+    get_filename_component(module_dir "${module_dir}" REALPATH)
+    get_filename_component(dir "${path}" DIRECTORY)
+    if(NOT dir STREQUAL module_dir)
+      fail("${binary} loads ${line}, not from ${module_dir}")
+    endif()
+  endforeach()
 endforeach()
 
 # Whole lines, compared as text: the categories hold semicolons, which a

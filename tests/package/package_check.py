@@ -11,6 +11,12 @@
         the changelog's latest version the package's
     package_check.py apt OUT
         apt resolves what the package needs
+    package_check.py depends OUT
+        the package depends on Qt, FFmpeg and the C/C++ runtime, none of the
+        libraries that a distribution's OpenCV brings
+    package_check.py libraries OUT
+        the unpacked program and video module load OpenCV from the package's
+        own folder, and none of those libraries
 
 Each command but `make` works on what `make` left in OUT; exit status 1 on
 failure.
@@ -18,6 +24,7 @@ failure.
 
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -108,8 +115,52 @@ def apt(out):
     check("Inst velbo " in report, "apt-get would not install velbo")
 
 
+# What a distribution's OpenCV, built for every use at once, brings with it
+# (hundreds of megabytes); velbo's own OpenCV needs none of it. Matched in
+# package names and in library file names.
+HEAVY = re.compile(r"opencv|gdal|gstreamer|blas|lapack|tbb|hdf5|poppler|proj|netcdf|gphoto|dc1394|openexr")
+
+
+def depends(out):
+    deb = the_deb(out)
+    field = must_run(["dpkg-deb", "-f", deb, "Depends"]).strip()
+    print(f"Depends: {field}")
+    names = [re.split(r"[ (:]", alternative.strip(), maxsplit=1)[0]
+             for dependency in field.split(",") for alternative in dependency.split("|")]
+    check(names, "the package depends on nothing")
+    heavy = [name for name in names if HEAVY.search(name)]
+    check(not heavy, f"the package depends on {', '.join(heavy)}")
+    # Qt and FFmpeg, found by dpkg-shlibdeps in what the program and the
+    # module link; a package without them would mean the search went wrong.
+    for wanted in ("libqt6widgets6", "libavcodec", "libavformat", "libavutil", "libswscale"):
+        check(any(name.startswith(wanted) for name in names), f"the package does not depend on {wanted}")
+
+
+def libraries(out):
+    usr = os.path.join(out, "root", "usr")
+    own = os.path.join(usr, "lib", "velbo")
+    for binary in (os.path.join(usr, "bin", "velbo"), os.path.join(own, "velbo_video.so")):
+        report = must_run(["ldd", binary])
+        print(f"{binary}:\n{report}", end="")
+        loaded = {}
+        for line in report.splitlines():
+            parts = line.split()
+            if len(parts) >= 3 and parts[1] == "=>":
+                loaded[parts[0]] = parts[2]
+        missing = [name for name, path in loaded.items() if path == "not"]
+        check(not missing, f"{binary} finds no {', '.join(missing)}")
+        opencv = {name: path for name, path in loaded.items() if name.startswith("libopencv_")}
+        check(opencv, f"{binary} loads no OpenCV library")
+        elsewhere = [f"{name} from {path}" for name, path in opencv.items()
+                     if os.path.dirname(os.path.realpath(path)) != os.path.realpath(own)]
+        check(not elsewhere, f"{binary} loads OpenCV from outside the package: {', '.join(elsewhere)}")
+        heavy = [name for name in loaded if HEAVY.search(name) and name not in opencv]
+        check(not heavy, f"{binary} loads {', '.join(heavy)}")
+
+
 def main(argv):
-    commands = {"make": (make, 4), "lintian": (lintian, 1), "metadata": (metadata, 1), "apt": (apt, 1)}
+    commands = {"make": (make, 4), "lintian": (lintian, 1), "metadata": (metadata, 1), "apt": (apt, 1),
+                "depends": (depends, 1), "libraries": (libraries, 1)}
     if len(argv) < 2 or argv[1] not in commands or len(argv) - 2 != commands[argv[1]][1]:
         sys.exit(__doc__)
     command, _count = commands[argv[1]]
