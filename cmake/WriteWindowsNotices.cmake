@@ -181,7 +181,7 @@ ${configuration}"
 
 sdk_source(opencv opencv_version opencv_dir)
 upstream_version(${opencv_version} opencv)
-sdk_header(how opencv ${opencv_version} opencv-convert-picture-height.patch)
+sdk_header(how opencv ${opencv_version} opencv-ffmpeg-reader-bounds.patch)
 notice(OpenCV "OpenCV ${opencv}" "^libopencv_[a-z]+[0-9]*\\.dll$"
   "Licence:  the Apache License, version 2.0, below.
 ${how}"
