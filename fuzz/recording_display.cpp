@@ -55,6 +55,8 @@ bool RecordingDisplay::showText(const std::string& text)
         return false;
     if (playing_) {
         ++textFrames_;
+        for (const char c : text)
+            textDigest_ = (textDigest_ ^ static_cast<unsigned char>(c)) * 1099511628211u;
         if (!malformed_ && !isTextFrame(text))
             malformed_ = "text frame " + std::to_string(textFrames_) + " of " + std::to_string(text.size()) +
                          " characters is not rows of 184 ramp characters, at most 400";

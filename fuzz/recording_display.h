@@ -5,6 +5,7 @@
 // frame once.
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +34,9 @@ public:
     int framesRead() const { return framesRead_; }
     /// Text frames shown by playback (each once).
     int textFrames() const { return textFrames_; }
+    /// A digest (64-bit FNV-1a) of the text frames in the order shown, to
+    /// compare what two builds make of the same input.
+    std::uint64_t textDigest() const { return textDigest_; }
     /// The first text that broke the form of its kind, described; none if
     /// all were well formed.
     const std::optional<std::string>& malformed() const { return malformed_; }
@@ -45,5 +49,6 @@ private:
     bool quitRequested_ = false;
     int framesRead_ = 0;
     int textFrames_ = 0;
+    std::uint64_t textDigest_ = 14695981039346656037u;
     std::optional<std::string> malformed_;
 };

@@ -47,6 +47,7 @@ VideoPathRun runVideoPath(const std::uint8_t* data, std::size_t size)
     run.opened = display.dialogs() == 1;
     run.framesRead = display.framesRead();
     run.textFrames = display.textFrames();
+    run.textDigest = display.textDigest();
 
     if (const auto& malformed = display.malformed())
         brokenRule(*malformed);

@@ -89,7 +89,7 @@ int main(int argc, char* argv[])
 #endif
         const VideoPathRun run = runVideoPath(bytes.data(), bytes.size());
         std::cout << (run.opened ? "opened, " : "did not open, ") << run.framesRead << " reads, "
-                  << run.textFrames << " text frames";
+                  << run.textFrames << " text frames (digest " << std::hex << run.textDigest << std::dec << ")";
 #ifdef __linux__
         const long peak = peakMib();
         std::cout << ", peak " << peak << " MiB";
