@@ -31,7 +31,7 @@ void check(bool kept, const std::string& rule)
         brokenRule(rule);
 }
 
-}  // namespace
+} // namespace
 
 VideoPathRun runVideoPath(const std::uint8_t* data, std::size_t size)
 {
@@ -56,8 +56,8 @@ VideoPathRun runVideoPath(const std::uint8_t* data, std::size_t size)
               "a file that did not open brings the dialog back once, and its cancel quits");
         check(run.framesRead == 0, "a file that did not open shows no loading message");
     }
-    check(run.framesRead <= kMaxFramesRead, "at most 6001 reads after the probe, " +
-                                                std::to_string(run.framesRead) + " made");
+    check(run.framesRead <= kMaxFramesRead,
+          "at most 6001 reads after the probe, " + std::to_string(run.framesRead) + " made");
     check(run.textFrames <= kMaxTextFrames, "at most 2001 text frames");
     return run;
 }

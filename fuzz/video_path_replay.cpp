@@ -70,7 +70,7 @@ void resetPeak()
 }
 #endif
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -89,7 +89,8 @@ int main(int argc, char* argv[])
 #endif
         const VideoPathRun run = runVideoPath(bytes.data(), bytes.size());
         std::cout << (run.opened ? "opened, " : "did not open, ") << run.framesRead << " reads, "
-                  << run.textFrames << " text frames (digest " << std::hex << run.textDigest << std::dec << ")";
+                  << run.textFrames << " text frames (digest " << std::hex << run.textDigest << std::dec
+                  << ")";
 #ifdef __linux__
         const long peak = peakMib();
         std::cout << ", peak " << peak << " MiB";
