@@ -12,8 +12,12 @@
 # OpenCV's core: one set of shared libraries, loaded once, gives that.
 
 find_package(OpenCV 4 QUIET COMPONENTS core imgproc videoio)
-set(velbo_lean_opencv_hint "velbo is built on its own lean OpenCV: scripts/build builds it once \
+if(CMAKE_CROSSCOMPILING)
+  set(velbo_lean_opencv_hint "The Windows build takes it from the SDK that scripts/windows/sdk builds")
+else()
+  set(velbo_lean_opencv_hint "velbo is built on its own lean OpenCV: scripts/build builds it once \
 (scripts/lean-opencv) and configures with -DOpenCV_DIR=\"$(scripts/lean-opencv)\"")
+endif()
 if(NOT OpenCV_FOUND)
   message(FATAL_ERROR "OpenCV not found. ${velbo_lean_opencv_hint}.")
 endif()
