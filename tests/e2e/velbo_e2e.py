@@ -179,68 +179,102 @@ def alternating_clip(path, frames, size="640x360"):
 
 
 # The counting clip: each of its nearly black text frames shows a small block
-# in the next of 16 x 8 places, so that a screenshot tells which text frame
-# it shows. Drawn 80 x 40 (places of 4 x 4, the block 2 x 2 inside, columns
-# 2-17 and rows 1-8: clear of the caret at the top left) and shown 640 x 360,
-# as text frames of 92 cells (184 characters) by 51 rows.
-COUNT_COLUMNS, COUNT_ROWS = 16, 8
+# in the next of 16 x 4 places, so that a screenshot tells which text frame
+# it shows. Drawn 80 x 40 (a place every 4 pixels, the block 2 x 2) and shown
+# 640 x 360, as text frames of 92 cells (184 characters) by 51 rows. Every
+# nearly black frame also shows two marks of the same size: one above the
+# top left place, one below the bottom right place. Where the block lies
+# between them gives its place, without knowing the font: a space may be
+# narrower than the characters that the block is drawn with (as under Wine),
+# but every mark and block is preceded in its rows by spaces only. All of it
+# lies in the top two thirds of the text frame, which the window shows with
+# any font, and right of the caret at the top left.
+COUNT_COLUMNS, COUNT_ROWS = 16, 4
 COUNT_PERIOD = 2 * COUNT_COLUMNS * COUNT_ROWS  # text frames, bright ones included
 COUNT_DRAWN = (80, 40)
-COUNT_TEXT = (92, 92 * 360 // 640)  # cells across, rows
-# Left of this the window may show the text area's caret, never a block.
+COUNT_LEFT, COUNT_TOP = 9, 7  # the top left place, drawn
+COUNT_PITCH = 4  # drawn pixels from one place to the next
+COUNT_MARKS = ((COUNT_LEFT, COUNT_TOP - 6),
+               (COUNT_LEFT + COUNT_PITCH * (COUNT_COLUMNS - 1), COUNT_TOP + COUNT_PITCH * (COUNT_ROWS - 1) + 6))
+# Left of this the window may show the text area's caret, never a mark.
 CARET_MARGIN = 60
 
 
 def counting_clip(path, frames):
     """A clip whose text frames alternate as those of `alternating_clip` do,
-    the nearly black ones each with a block at the place of its number."""
+    the nearly black ones each with a block at the place of its number and
+    the two marks."""
     k = "floor((N-1)/3)"  # the number of the text frame that frame N goes into
     place = f"floor({k}/2)"
-    column = f"4*(2+mod({place},{COUNT_COLUMNS}))+1"
-    row = f"4*(1+mod(floor({place}/{COUNT_COLUMNS}),{COUNT_ROWS}))+1"
+    column = f"{COUNT_LEFT}+{COUNT_PITCH}*mod({place},{COUNT_COLUMNS})"
+    row = f"{COUNT_TOP}+{COUNT_PITCH}*mod(floor({place}/{COUNT_COLUMNS}),{COUNT_ROWS})"
+
+    def square(x, y):
+        return f"between(X,{x},{x}+1)*between(Y,{y},{y}+1)"
+
+    (ax, ay), (bx, by) = COUNT_MARKS
     lum = (f"st(0,{column});st(1,{row});"
-           f"if(mod({k},2),255,255*between(X,ld(0),ld(0)+1)*between(Y,ld(1),ld(1)+1))")
+           f"if(mod({k},2),255,255*max({square('ld(0)', 'ld(1)')},"
+           f"max({square(ax, ay)},{square(bx, by)})))")
     width, height = COUNT_DRAWN
     return ffmpeg(path, f"color=black:s={width}x{height}:r=24,format=yuv420p,"
                         f"geq=lum='{lum}':cb=128:cr=128", frames, "640x360")
 
 
-def starts_and_pitch(picture, axis):
-    """Where the first character (axis "x") or row ("y") of the text in a
-    screenshot starts, and the distance from one to the next: the starts of
-    the inked stretches of the picture's brightness along that axis, averaged
-    over all of them. Characters or rows that run past the window's edge do
-    not matter."""
+def row_pitch(picture):
+    """The distance from one row of text to the next in a screenshot of a
+    bright text frame: the starts of the inked stretches of its brightness
+    down the window, averaged over all of them."""
     width, height = CLIENT_SIZE
-    size = f"{width}x1!" if axis == "x" else f"1x{height}!"
-    profile = subprocess.run(["convert", picture, "-colorspace", "Gray", "-scale", size, "-depth", "8", "txt:-"],
+    profile = subprocess.run(["convert", picture, "-colorspace", "Gray", "-scale", f"1x{height}!", "-depth", "8", "txt:-"],
                              capture_output=True, text=True, check=True).stdout
-    pattern = r"^(\d+),0: \((\d+)" if axis == "x" else r"^0,(\d+): \((\d+)"
-    inked = [int(m.group(2)) > 10 for m in re.finditer(pattern, profile, re.M)]
+    inked = [int(m.group(2)) > 10 for m in re.finditer(r"^0,(\d+): \((\d+)", profile, re.M)]
     starts = [i for i, ink in enumerate(inked) if ink and (i == 0 or not inked[i - 1])]
-    check(len(starts) >= 10, f"a bright text frame shows only {len(starts)} characters or rows along {axis}")
-    return starts[0], (starts[-1] - starts[0]) / (len(starts) - 1)
+    check(len(starts) >= 10, f"a bright text frame shows only {len(starts)} rows")
+    return (starts[-1] - starts[0]) / (len(starts) - 1)
 
 
-class TextGrid:
-    """Where the characters of the counting clip's text frames lie in the
-    window, measured on a screenshot of a frame that is all '('."""
+def ink_groups(picture, row_pitch):
+    """The top left corners (x, y) of the groups of ink in a screenshot,
+    from top to bottom, and the brightest of their pixels (0..255). Rows
+    of ink less than two rows of text apart belong to one group; the
+    caret's stripe at the left is left out."""
+    width, height = CLIENT_SIZE
+    pixels = subprocess.run(["convert", picture, "-colorspace", "Gray", "-depth", "8", "gray:-"],
+                            capture_output=True, check=True).stdout
+    check(len(pixels) == width * height, f"a screenshot of {len(pixels)} pixels")
+    ink = re.compile(rb"[\x1a-\xff]")  # a tenth of full brightness, or more
+    groups = []  # [first row, last row, leftmost ink, brightest]
+    for y in range(height):
+        row = pixels[y * width + CARET_MARGIN:(y + 1) * width]
+        found = ink.search(row)
+        if not found:
+            continue
+        x, brightest = found.start() + CARET_MARGIN, max(row)
+        if groups and y - groups[-1][1] < 2 * row_pitch:
+            groups[-1][1:] = [y, min(groups[-1][2], x), max(groups[-1][3], brightest)]
+        else:
+            groups.append([y, y, x, brightest])
+    return [((x, top), brightest) for top, _, x, brightest in groups]
 
-    def __init__(self, picture):
-        self.left, self.char_width = starts_and_pitch(picture, "x")
-        self.top, self.row_pitch = starts_and_pitch(picture, "y")
 
-    def counted(self, box):
-        """The number (modulo COUNT_PERIOD) of the counting clip's dark text
-        frame whose block has the bounding box `box` (x, y, width, height)."""
-        x, y, width, height = box
-        cell = ((x + width / 2) - self.left) / self.char_width / 2
-        row = ((y + height / 2) - self.top) / self.row_pitch
-        column = int(cell * COUNT_DRAWN[0] / COUNT_TEXT[0] / 4) - 2
-        line = int(row * COUNT_DRAWN[1] / COUNT_TEXT[1] / 4) - 1
-        check(0 <= column < COUNT_COLUMNS and 0 <= line < COUNT_ROWS,
-              f"a block at {box} is at no place of the counting clip")
-        return 2 * (line * COUNT_COLUMNS + column)
+def counted(picture, row_pitch):
+    """The number (modulo COUNT_PERIOD) of the counting clip's nearly black
+    text frame in a screenshot."""
+    groups = ink_groups(picture, row_pitch)
+    check(len(groups) == 3 and all(brightest > 76 for _, brightest in groups),
+          f"a nearly black text frame without its block and marks: {groups}")
+    (first, _), (block, _), (last, _) = groups
+
+    def place(axis):
+        drawn = (COUNT_MARKS[0][axis] + (block[axis] - first[axis]) / (last[axis] - first[axis])
+                 * (COUNT_MARKS[1][axis] - COUNT_MARKS[0][axis]))
+        return round((drawn - (COUNT_LEFT, COUNT_TOP)[axis]) / COUNT_PITCH)
+
+    column, line = place(0), place(1)
+    check(0 <= column < COUNT_COLUMNS and 0 <= line < COUNT_ROWS,
+          f"a block at {block} between marks at {first} and {last} is at no place of the counting clip")
+    return 2 * (line * COUNT_COLUMNS + column)
 
 
 def is_shortcut(path):
@@ -490,7 +524,7 @@ class Session:
         many text frames went by between the first and the last nearly black
         screenshot, the seconds between them, and by how many seconds that
         may be off (the time a screenshot takes)."""
-        grid = None
+        pitch = None
         seen = []  # (moment, uncertainty, number)
         picture = os.path.join(self.dir, "count.miff")
         end = time.monotonic() + seconds
@@ -500,16 +534,10 @@ class Session:
             self.shot(window, picture)
             after = time.monotonic()
             level = float(self.x("convert", picture, "-format", "%[fx:mean]", "info:"))
-            if level > BRIGHT and grid is None:
-                grid = TextGrid(picture)
-            elif level < DARK and grid is not None:
-                out = self.x("convert", picture, "-crop", f"+{CARET_MARGIN}+0", "+repage", "-fuzz", "10%",
-                             "-format", "%@ %[fx:maxima]", "info:")
-                values = re.findall(r"-?[\d.]+", out)
-                check(float(values[-1]) > 0.3, "a nearly black text frame without its block")
-                width, height, x, y = (int(v) for v in values[:4])
-                seen.append(((before + after) / 2, (after - before) / 2,
-                             grid.counted((x + CARET_MARGIN, y, width, height))))
+            if level > BRIGHT and pitch is None:
+                pitch = row_pitch(picture)
+            elif level < DARK and pitch is not None:
+                seen.append(((before + after) / 2, (after - before) / 2, counted(picture, pitch)))
         went_by = sum((b[2] - a[2]) % COUNT_PERIOD for a, b in zip(seen, seen[1:]))
         return went_by, seen[-1][0] - seen[0][0], seen[0][1] + seen[-1][1]
 
