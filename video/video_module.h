@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/video_source.h"
+#include "worker/video_source.h"
 
 // The video module: the OpenCV video source in a library of its own, which
 // the program loads on its worker thread while the window and the file
