@@ -3,9 +3,9 @@
 
 #include <QApplication>
 
-#include "player/change_video.h"
-#include "player/silence_video_libraries.h"
-#include "player/toolkit_messages.h"
+#include "window/change_video.h"
+#include "window/toolkit_messages.h"
+#include "worker/silence_video_libraries.h"
 
 int main(int argc, char* argv[])
 {

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "player/file_dialog.h"
+#include "window/file_dialog.h"
 
 int main(int argc, char* argv[])
 {

@@ -36,7 +36,7 @@
 #include <QTimer>
 
 #include "bench/process_usage.h"
-#include "player/file_dialog.h"
+#include "window/file_dialog.h"
 
 namespace {
 

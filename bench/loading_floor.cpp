@@ -19,9 +19,9 @@
 #include <opencv2/core/mat.hpp>
 
 #include "bench/process_usage.h"
-#include "player/opencv_video_source.h"
-#include "player/silence_video_libraries.h"
 #include "textframe/frame_to_text.h"
+#include "video/opencv_video_source.h"
+#include "worker/silence_video_libraries.h"
 
 namespace {
 

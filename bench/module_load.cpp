@@ -13,9 +13,9 @@
 #include <QApplication>
 #include <opencv2/core.hpp>
 
-#include "player/load_video_module.h"
-#include "player/video_source.h"
 #include "textframe/frame_to_text.h"
+#include "window/load_video_module.h"
+#include "worker/video_source.h"
 
 namespace {
 

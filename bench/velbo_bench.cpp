@@ -32,9 +32,9 @@
 #include <QTimer>
 
 #include "bench/process_usage.h"
-#include "player/change_video.h"
-#include "player/opencv_video_source.h"
-#include "player/silence_video_libraries.h"
+#include "video/opencv_video_source.h"
+#include "window/change_video.h"
+#include "worker/silence_video_libraries.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "player/player_display.h"
+#include "worker/player_display.h"
 
 /// A PlayerDisplay that answers the file dialog with `path`, and with a
 /// cancel should the dialog come back (the file did not open). It shows

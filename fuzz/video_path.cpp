@@ -9,8 +9,8 @@
 
 #include "fuzz/input_file.h"
 #include "fuzz/recording_display.h"
-#include "player/opencv_video_source.h"
-#include "player/worker.h"
+#include "video/opencv_video_source.h"
+#include "worker/worker.h"
 
 namespace {
 

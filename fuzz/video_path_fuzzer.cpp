@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz/video_path.h"
-#include "player/silence_video_libraries.h"
+#include "worker/silence_video_libraries.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz/video_path.h"
-#include "player/silence_video_libraries.h"
+#include "worker/silence_video_libraries.h"
 
 namespace {
 

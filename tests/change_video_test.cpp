@@ -30,10 +30,10 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include "player/change_video.h"
-#include "player/opencv_video_source.h"
-#include "player/toolkit_messages.h"
 #include "tests/support/clip_maker.h"
+#include "video/opencv_video_source.h"
+#include "window/change_video.h"
+#include "window/toolkit_messages.h"
 
 namespace {
 

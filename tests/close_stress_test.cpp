@@ -24,11 +24,11 @@
 
 #include <unistd.h>
 
-#include "player/change_video.h"
-#include "player/opencv_video_source.h"
-#include "player/silence_video_libraries.h"
 #include "tests/support/clip_maker.h"
 #include "tests/support/output_capture.h"
+#include "video/opencv_video_source.h"
+#include "window/change_video.h"
+#include "worker/silence_video_libraries.h"
 
 namespace {
 

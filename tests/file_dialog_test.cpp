@@ -32,9 +32,9 @@
 #include <QIcon>
 #include <QTimer>
 
-#include "player/file_dialog.h"
-#include "player/name_only_icon_provider.h"
 #include "tests/support/clip_maker.h"
+#include "window/file_dialog.h"
+#include "window/name_only_icon_provider.h"
 
 namespace {
 

@@ -36,12 +36,12 @@
 #include <sys/syscall.h>
 #endif
 
-#include "player/opencv_video_source.h"
-#include "player/silence_video_libraries.h"
-#include "player/worker.h"
 #include "tests/support/clip_maker.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/scripted_display.h"
+#include "video/opencv_video_source.h"
+#include "worker/silence_video_libraries.h"
+#include "worker/worker.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "player/progress_message.h"
+#include "worker/progress_message.h"
 
 namespace {
 

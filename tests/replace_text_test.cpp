@@ -15,7 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "player/replace_text.h"
+#include "window/replace_text.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <opencv2/videoio.hpp>
 
-#include "player/change_video.h"
-#include "player/opencv_video_source.h"
-#include "player/progress_message.h"
 #include "tests/support/clip_maker.h"
 #include "tests/support/worker_deadline.h"
 #include "textframe/frame_to_text.h"
+#include "video/opencv_video_source.h"
+#include "window/change_video.h"
+#include "worker/progress_message.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <QLoggingCategory>
 #include <QtGlobal>
 
-#include "player/toolkit_messages.h"
 #include "tests/support/output_capture.h"
+#include "window/toolkit_messages.h"
 
 namespace {
 

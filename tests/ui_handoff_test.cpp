@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "player/ui_handoff.h"
+#include "worker/ui_handoff.h"
 
 namespace {
 

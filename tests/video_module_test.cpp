@@ -28,10 +28,10 @@
 #include <windows.h>
 #endif
 
-#include "player/change_video.h"
-#include "player/load_video_module.h"
 #include "tests/support/clip_maker.h"
 #include "tests/support/worker_deadline.h"
+#include "window/change_video.h"
+#include "window/load_video_module.h"
 
 namespace {
 

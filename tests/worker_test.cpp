@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "player/opencv_video_source.h"
-#include "player/progress_message.h"
-#include "player/worker.h"
 #include "tests/support/clip_maker.h"
 #include "tests/support/scripted_display.h"
+#include "video/opencv_video_source.h"
+#include "worker/progress_message.h"
+#include "worker/worker.h"
 
 namespace {
 

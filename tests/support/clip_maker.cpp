@@ -6,7 +6,7 @@
 
 #include <opencv2/videoio.hpp>
 
-#include "player/silence_video_libraries.h"
+#include "worker/silence_video_libraries.h"
 
 std::filesystem::path fsPath(const std::string& utf8)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Catching what the process writes to standard output and standard error.
+
 #include <string>
 
 /// Catches everything written to the process's standard output and standard

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 
-#include "player/silence_video_libraries.h"
 #include "tests/support/worker_deadline.h"
+#include "worker/silence_video_libraries.h"
 
 int main(int argc, char* argv[])
 {

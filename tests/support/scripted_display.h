@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "player/player_display.h"
-#include "player/video_source.h"
+#include "worker/player_display.h"
+#include "worker/video_source.h"
 
 /// A PlayerDisplay that answers the dialog from a script, records what the
 /// worker shows, and never really waits: pause() only records the duration.

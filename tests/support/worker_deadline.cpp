@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "player/change_video.h"
+#include "window/change_video.h"
 
 namespace {
 

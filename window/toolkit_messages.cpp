@@ -1,7 +1,7 @@
 // Qt's message handler: every message dropped but a fatal one, reported once
 // on standard error (an error box on Windows) before the process ends with status 1.
 
-#include "player/toolkit_messages.h"
+#include "window/toolkit_messages.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "player/video_source.h"
+#include "worker/video_source.h"
 
 /// Where the program's video module is: beside the program file when it is
 /// there (a build tree, an unpacked Windows folder), otherwise where

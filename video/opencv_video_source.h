@@ -7,8 +7,8 @@
 
 #include <opencv2/videoio.hpp>
 
-#include "player/regular_file.h"
-#include "player/video_source.h"
+#include "video/regular_file.h"
+#include "worker/video_source.h"
 
 /// A VideoSource decoded by OpenCV's FFmpeg backend. Opens only regular
 /// files, and only videos whose frames are no larger than 8K UHD (7680 x 4320

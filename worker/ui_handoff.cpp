@@ -1,6 +1,6 @@
 // The hand-off's queue of pending actions and the waits that its close releases.
 
-#include "player/ui_handoff.h"
+#include "worker/ui_handoff.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,6 +1,6 @@
 // The player's file-open dialog and its settings.
 
-#include "player/file_dialog.h"
+#include "window/file_dialog.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -8,7 +8,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "player/name_only_icon_provider.h"
+#include "window/name_only_icon_provider.h"
 
 namespace {
 

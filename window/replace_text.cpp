@@ -1,7 +1,7 @@
 // Replacing the text area's content: the new text inserted after the old, the
 // old removed, the area left as setPlainText() would leave it.
 
-#include "player/replace_text.h"
+#include "window/replace_text.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 // Holding a regular file by a handle (O_PATH and /proc/self/fd on Linux).
 
-#include "player/regular_file.h"
+#include "video/regular_file.h"
 
 #ifdef __linux__
 #include <fcntl.h>

@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "player/player_display.h"
-#include "player/video_source.h"
+#include "worker/player_display.h"
+#include "worker/video_source.h"
 
 /// The wait before each text frame during playback.
 inline constexpr std::chrono::nanoseconds kPlaybackPace = std::chrono::milliseconds(125);

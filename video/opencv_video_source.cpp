@@ -1,7 +1,7 @@
 // The video source over OpenCV's video input: the held-file check, the 8K
 // frame limit and FFmpeg's allocation cap.
 
-#include "player/opencv_video_source.h"
+#include "video/opencv_video_source.h"
 
 #include <cstddef>
 #include <exception>

@@ -20,9 +20,9 @@
 #include <QString>
 #include <QWidget>
 
-#include "player/player_display.h"
-#include "player/ui_handoff.h"
-#include "player/video_source.h"
+#include "worker/player_display.h"
+#include "worker/ui_handoff.h"
+#include "worker/video_source.h"
 
 class QPlainTextEdit;
 

@@ -4,9 +4,9 @@
 
 #include <opencv2/core/utils/logger.hpp>
 
-#include "player/opencv_video_source.h"
-#include "player/video_module.h"
 #include "velbo_video_export.h"
+#include "video/opencv_video_source.h"
+#include "video/video_module.h"
 
 extern "C" {
 

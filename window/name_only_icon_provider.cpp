@@ -1,6 +1,6 @@
 // Types and icons by name alone, each remembered once found (or not found).
 
-#include "player/name_only_icon_provider.h"
+#include "window/name_only_icon_provider.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Finding and loading the video module: beside the program, then where an
 // install puts it.
 
-#include "player/load_video_module.h"
+#include "window/load_video_module.h"
 
 #include <stdexcept>
 
@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 
-#include "player/video_module.h"
+#include "video/video_module.h"
 
 QString videoModulePath()
 {

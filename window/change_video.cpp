@@ -1,7 +1,7 @@
 // The player's window: its widgets, the hand-off of the worker's calls to the
 // UI thread, loading the video module, and the bounded end after a close.
 
-#include "player/change_video.h"
+#include "window/change_video.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,10 +19,10 @@
 #include <exception>
 #include <future>
 
-#include "player/file_dialog.h"
-#include "player/load_video_module.h"
-#include "player/replace_text.h"
-#include "player/worker.h"
+#include "window/file_dialog.h"
+#include "window/load_video_module.h"
+#include "window/replace_text.h"
+#include "worker/worker.h"
 
 namespace {
 

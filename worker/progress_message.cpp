@@ -1,6 +1,6 @@
 // The loading line's text: "当前读取进度：" and a whole percentage.
 
-#include "player/progress_message.h"
+#include "worker/progress_message.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Quieting OpenCV's and FFmpeg's logging before any thread starts.
 
-#include "player/silence_video_libraries.h"
+#include "worker/silence_video_libraries.h"
 
 #include <cstdlib>
 

@@ -1,14 +1,14 @@
 // The worker's life: the file dialog until a file opens, loading with its
 // progress, then the text frames in a loop at the pace, until the window closes.
 
-#include "player/worker.h"
+#include "worker/worker.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "player/progress_message.h"
 #include "textframe/frame_to_text.h"
+#include "worker/progress_message.h"
 
 namespace {
 
