@@ -234,7 +234,7 @@ def row_pitch(picture):
     return (starts[-1] - starts[0]) / (len(starts) - 1)
 
 
-def ink_groups(picture, row_pitch):
+def ink_groups(picture, pitch):
     """The top left corners (x, y) of the groups of ink in a screenshot,
     from top to bottom, and the brightest of their pixels (0..255). Rows
     of ink less than two rows of text apart belong to one group; the
@@ -251,17 +251,17 @@ def ink_groups(picture, row_pitch):
         if not found:
             continue
         x, brightest = found.start() + CARET_MARGIN, max(row)
-        if groups and y - groups[-1][1] < 2 * row_pitch:
+        if groups and y - groups[-1][1] < 2 * pitch:
             groups[-1][1:] = [y, min(groups[-1][2], x), max(groups[-1][3], brightest)]
         else:
             groups.append([y, y, x, brightest])
     return [((x, top), brightest) for top, _, x, brightest in groups]
 
 
-def counted(picture, row_pitch):
+def counted(picture, pitch):
     """The number (modulo COUNT_PERIOD) of the counting clip's nearly black
     text frame in a screenshot."""
-    groups = ink_groups(picture, row_pitch)
+    groups = ink_groups(picture, pitch)
     check(len(groups) == 3 and all(brightest > 76 for _, brightest in groups),
           f"a nearly black text frame without its block and marks: {groups}")
     (first, _), (block, _), (last, _) = groups
