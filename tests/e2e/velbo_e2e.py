@@ -35,6 +35,7 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import shell_link  # noqa: E402
+from checks import Failure, check  # noqa: E402
 
 TITLE = "ZUX"
 DIALOG_TITLE = "请选择视频文件"
@@ -62,20 +63,11 @@ WINE = False
 ICON_SVG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "velbo.svg")
 
 
-class Failure(Exception):
-    pass
-
-
 class Skip(Exception):
     """The case cannot be run here; the message says why."""
 
 
 SKIPPED = 77  # the exit status that tells CTest a case was skipped
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def wait_until(what, probe, timeout):

@@ -38,6 +38,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import shell_link  # noqa: E402
+from checks import Failure, check, must_run  # noqa: E402
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 TRIPLE = "x86_64-w64-mingw32"
@@ -51,21 +52,8 @@ NOTICES = ["FFmpeg", "GCC-runtime", "OpenCV", "Qt", "winpthreads", "zlib"]
 WINE_TIMEOUT = 300
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
 def run(args, **kwargs):
-    done = subprocess.run(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=WINE_TIMEOUT, **kwargs)
-    check(done.returncode == 0, f"{' '.join(args)} failed with status {done.returncode}:\n"
-                                f"{done.stdout.decode(errors='replace')}")
-    return done.stdout
+    return must_run(args, timeout=WINE_TIMEOUT, **kwargs)
 
 
 # --- the program's resources -------------------------------------------------
@@ -75,7 +63,7 @@ def resources(exe, version):
         group = os.path.join(work, "group.ico")
         run(["wrestool", "--extract", "--type=group_icon", "--name=IDI_ICON1", f"--output={group}", exe])
         check(os.path.exists(group), f"{exe} holds no icon named IDI_ICON1")
-        listed = run(["icotool", "--list", group]).decode()
+        listed = run(["icotool", "--list", group])
         sizes = [(int(w), int(h), int(bits)) for w, h, bits in
                  re.findall(r"--width=(\d+) --height=(\d+) --bit-depth=(\d+)", listed)]
         check(sorted(sizes) == [(s, s, 32) for s in ICON_SIZES],
@@ -96,7 +84,7 @@ def resources(exe, version):
                   f"the icon's {size}x{size} picture is not data/velbo.svg drawn at that size: "
                   f"{differing} pixels differ")
 
-    described = run([f"{TRIPLE}-windres", "--input", exe, "--output-format", "rc"]).decode(errors="replace")
+    described = run([f"{TRIPLE}-windres", "--input", exe, "--output-format", "rc"])
     numbers = version.replace(".", ", ") + ", 0"
     for line in (f"FILEVERSION {numbers}", f"PRODUCTVERSION {numbers}"):
         check(re.search(rf"^\s*{line}\s*$", described, re.M), f"the version details lack {line}")

@@ -26,31 +26,10 @@ import glob
 import os
 import re
 import shutil
-import subprocess
 import sys
 
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def run(args, **kwargs):
-    """Runs a command; returns its exit status and its output, both streams
-    together."""
-    done = subprocess.run(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, text=True, **kwargs)
-    return done.returncode, done.stdout
-
-
-def must_run(args, **kwargs):
-    status, out = run(args, **kwargs)
-    check(status == 0, f"{' '.join(args)} failed with status {status}:\n{out}")
-    return out
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Failure, check, must_run, run  # noqa: E402
 
 
 def the_deb(out):
