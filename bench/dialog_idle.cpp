@@ -123,7 +123,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

@@ -59,8 +59,8 @@ std::string title(Display* display, Window window)
     unsigned char* data = nullptr;
     std::string text;
     if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &items,
-                           &remaining, &data) == Success
-        && data != nullptr) {
+                           &remaining, &data) == Success &&
+        data != nullptr) {
         text.assign(reinterpret_cast<const char*>(data), items);
     }
     if (data != nullptr)

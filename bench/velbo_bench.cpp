@@ -66,7 +66,9 @@ double secondsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-void discardMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+void discardMessage(QtMsgType, const QMessageLogContext&, const QString&)
+{
+}
 
 int usage()
 {
@@ -122,8 +124,8 @@ int main(int argc, char* argv[])
         f.closedAt = Clock::now();
         cvideo.close();
     };
-    cvideo.setShownObserver([&f, &cvideo, playFrames, closeAtRead, &closeAsPlanned](const std::string& text,
-                                                                                    Clock::time_point shownAt) {
+    cvideo.setShownObserver([&f, &cvideo, playFrames, closeAtRead,
+                             &closeAsPlanned](const std::string& text, Clock::time_point shownAt) {
         if (text.rfind(kProgressPrefix, 0) == 0) {
             ++f.reads;
             f.lastProgressAt = shownAt;
@@ -160,13 +162,13 @@ int main(int argc, char* argv[])
                     peakRssKib());
     if (!f.closedAsPlanned) {
         std::fprintf(stderr, "velbo-bench: %s did not %s (%d reads, %d text frames shown)\n",
-                     file.toLocal8Bit().constData(),
-                     closeAtRead > 0 ? "load long enough" : "load and play", f.reads, f.textFrames);
+                     file.toLocal8Bit().constData(), closeAtRead > 0 ? "load long enough" : "load and play",
+                     f.reads, f.textFrames);
         return 1;
     }
     if (closeAtRead > 0) {
-        std::printf("reads=%d last_progress=%s close_ms=%.1f peak_rss_kib=%ld\n", f.reads, f.lastProgress.c_str(),
-                    closeMs, peakRssKib());
+        std::printf("reads=%d last_progress=%s close_ms=%.1f peak_rss_kib=%ld\n", f.reads,
+                    f.lastProgress.c_str(), closeMs, peakRssKib());
         return 0;
     }
     double mean = 0;
@@ -177,10 +179,11 @@ int main(int argc, char* argv[])
     }
     if (!f.intervalsMs.empty())
         mean /= static_cast<double>(f.intervalsMs.size());
-    std::printf("load_seconds=%.3f loaded_seconds=%.3f load_cpu_seconds=%.3f reads=%d text_frames=%d last_progress=%s "
+    std::printf("load_seconds=%.3f loaded_seconds=%.3f load_cpu_seconds=%.3f reads=%d text_frames=%d "
+                "last_progress=%s "
                 "play_interval_mean_ms=%.1f play_interval_max_ms=%.1f close_ms=%.1f peak_rss_kib=%ld\n",
                 secondsBetween(f.chosen, f.firstFrameAt), secondsBetween(f.chosen, f.lastProgressAt),
-                f.firstFrameCpu - f.chosenCpu, f.reads,
-                f.textFrames, f.lastProgress.c_str(), mean, max, closeMs, peakRssKib());
+                f.firstFrameCpu - f.chosenCpu, f.reads, f.textFrames, f.lastProgress.c_str(), mean, max,
+                closeMs, peakRssKib());
     return 0;
 }

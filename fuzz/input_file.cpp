@@ -56,7 +56,7 @@ std::filesystem::path temporaryName()
            ("velbo-fuzz-" + std::to_string(processPart) + "-" + std::to_string(counter++));
 }
 
-} // namespace
+}  // namespace
 
 InputFile::InputFile(const std::uint8_t* data, std::size_t size)
 {

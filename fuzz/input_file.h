@@ -12,7 +12,7 @@
 /// touches the disk; elsewhere it is a temporary file, removed again.
 /// Throws std::runtime_error when the file cannot be made.
 class InputFile {
-  public:
+public:
     InputFile(const std::uint8_t* data, std::size_t size);
     ~InputFile();
     InputFile(const InputFile&) = delete;
@@ -21,7 +21,7 @@ class InputFile {
     /// The path (UTF-8) by which the file is opened.
     const std::string& path() const { return path_; }
 
-  private:
+private:
 #ifdef __linux__
     int handle_ = -1;
 #endif

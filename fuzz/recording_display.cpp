@@ -8,7 +8,7 @@
 namespace {
 
 constexpr std::string_view kProgressPrefix = "当前读取进度：";
-constexpr std::size_t kRowLength = 185; // 92 cells twice, and the line feed
+constexpr std::size_t kRowLength = 185;  // 92 cells twice, and the line feed
 constexpr std::size_t kMaxRows = 400;
 
 bool isLoadingMessage(std::string_view text)
@@ -39,7 +39,7 @@ bool isTextFrame(std::string_view text)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> RecordingDisplay::selectPath()
 {

@@ -19,7 +19,7 @@
 /// shown every text frame once, so that a run ends as soon as the worker has
 /// done all its work on the file.
 class RecordingDisplay final : public PlayerDisplay {
-  public:
+public:
     explicit RecordingDisplay(std::string path) : path_(std::move(path)) {}
 
     std::optional<std::string> selectPath() override;
@@ -41,7 +41,7 @@ class RecordingDisplay final : public PlayerDisplay {
     /// all were well formed.
     const std::optional<std::string>& malformed() const { return malformed_; }
 
-  private:
+private:
     const std::string path_;
     bool open_ = true;
     bool playing_ = false;

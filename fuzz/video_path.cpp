@@ -31,7 +31,7 @@ void check(bool kept, const std::string& rule)
         brokenRule(rule);
 }
 
-} // namespace
+}  // namespace
 
 VideoPathRun runVideoPath(const std::uint8_t* data, std::size_t size)
 {

@@ -8,10 +8,10 @@
 
 /// What the worker did with one input.
 struct VideoPathRun {
-    bool opened = false; // false: the dialog came back, as for a file that cannot be opened
-    int framesRead = 0;  // after the probe, one loading message each
+    bool opened = false;  // false: the dialog came back, as for a file that cannot be opened
+    int framesRead = 0;   // after the probe, one loading message each
     int textFrames = 0;
-    std::uint64_t textDigest = 0; // of the text frames, to compare two builds
+    std::uint64_t textDigest = 0;  // of the text frames, to compare two builds
 };
 
 /// Runs one input through the player's video path, as the program would run

@@ -70,7 +70,7 @@ void resetPeak()
 }
 #endif
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -133,11 +133,11 @@ TEST(ChangeVideoWindow, CentredOriginTruncatesTowardZero)
         int screenWidth, screenHeight;
         QPoint origin;
     } cases[] = {
-        {1920, 1080, {318, 179}},  // 318.5 and 179.5
-        {1280, 720, {-1, 0}},      // -1.5 and -0.5: toward zero, not down
-        {1283, 721, {0, 0}},
-        {800, 600, {-241, -60}},
-        {3840, 2160, {1278, 719}},
+        {1920, 1080, {318, 179}},   // 318.5 and 179.5
+        {1280, 720, {-1, 0}},       // -1.5 and -0.5: toward zero, not down
+        {1283, 721, {0, 0}},        // a screen just the window's size
+        {800, 600, {-241, -60}},    // smaller in both directions
+        {3840, 2160, {1278, 719}},  // 4K UHD: 1278.5 and 719.5
     };
     for (const auto& c : cases)
         EXPECT_EQ(ChangeVideo::centredOrigin(c.screenWidth, c.screenHeight), c.origin)

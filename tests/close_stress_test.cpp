@@ -48,12 +48,12 @@ constexpr int kPaceMs = 5;
 constexpr std::chrono::milliseconds kPace{kPaceMs};
 
 enum class Moment {
-    JustAfterStart,    // a few milliseconds after the loop starts
-    DialogCancelled,   // the dialog is closed instead of answered
-    WhileDialogOpen,   // the window closes while the dialog is up
-    Loading,           // after some progress message
-    LoadingToPlayback, // around the first text frame, one pace after the last message
-    Playback,          // after some text frame
+    JustAfterStart,     // a few milliseconds after the loop starts
+    DialogCancelled,    // the dialog is closed instead of answered
+    WhileDialogOpen,    // the window closes while the dialog is up
+    Loading,            // after some progress message
+    LoadingToPlayback,  // around the first text frame, one pace after the last message
+    Playback,           // after some text frame
 };
 constexpr int kMoments = 6;
 
@@ -79,9 +79,9 @@ const char* describe(Moment moment)
 // One run's plan: when it closes, drawn from the seeded generator.
 struct Plan {
     Moment moment;
-    int after = 0;            // progress messages or text frames shown before the close
-    int delayMs = -1;         // after that, -1: at once, inside the display update
-    bool answerDialog = true; // WhileDialogOpen: the dialog still returns the file
+    int after = 0;             // progress messages or text frames shown before the close
+    int delayMs = -1;          // after that, -1: at once, inside the display update
+    bool answerDialog = true;  // WhileDialogOpen: the dialog still returns the file
 
     std::string text() const
     {
@@ -126,7 +126,7 @@ Plan draw(std::mt19937& random)
 // Ends the process with a message on the real standard error should one run
 // hang; otherwise a hang would only show, much later, as a CTest timeout.
 class Watchdog {
-  public:
+public:
     explicit Watchdog(Clock::duration limit) : limit_(limit), errorFd_(::dup(2)), thread_([this] { watch(); })
     {
     }
@@ -159,7 +159,7 @@ class Watchdog {
         armed_ = false;
     }
 
-  private:
+private:
     void watch()
     {
         std::unique_lock lock(mutex_);
@@ -184,15 +184,15 @@ class Watchdog {
     bool armed_ = false;
     Clock::time_point deadline_;
     std::string what_;
-    std::thread thread_; // last: starts once everything else is set
+    std::thread thread_;  // last: starts once everything else is set
 };
 
 struct Outcome {
     Moment moment;
     std::string plan;
-    bool closed = false;             // the planned close happened
-    Clock::duration closeToReturn{}; // from the close to run() returning
-    int lateActions = 0;             // UI actions after the event loop ended
+    bool closed = false;              // the planned close happened
+    Clock::duration closeToReturn{};  // from the close to run() returning
+    int lateActions = 0;              // UI actions after the event loop ended
 };
 
 Outcome runOnce(const std::string& clip, const Plan& plan)
@@ -328,4 +328,4 @@ TEST(CloseAtAnyMoment, AlsoWithFramesFarTallerThanWide)
     closeAtRandomMoments(flatClip("close-stress-tall.avi", {2, 4096}), 4096);
 }
 
-} // namespace
+}  // namespace

@@ -142,7 +142,7 @@ TEST(FileDialog, AsksTheIconThemeOncePerTypeWhileFilesComeAndGo)
     });
     const QString where = QString::fromStdString(folder);
     std::set<std::string> expected(names.begin(), names.end());
-    int changes = -1; // until the folder is listed
+    int changes = -1;  // until the folder is listed
     size_t lookupsWhenListed = 0;
     std::string changing;
     runDialog([&](QFileDialog& dialog) {

@@ -122,8 +122,8 @@ TEST_P(FrameSize, RowCountFollowsProportions)
 INSTANTIATE_TEST_SUITE_P(Sizes, FrameSize,
                          testing::Values(SizeCase{1920, 1080, 51}, SizeCase{1280, 720, 51},
                                          SizeCase{640, 480, 69}, SizeCase{720, 576, 73},
-                                         SizeCase{1080, 1920, 163}, SizeCase{1, 1, 92},
-                                         SizeCase{10, 3, 27}, SizeCase{92, 1, 1},
+                                         SizeCase{1080, 1920, 163}, SizeCase{1, 1, 92}, SizeCase{10, 3, 27},
+                                         SizeCase{92, 1, 1},
                                          // more than 92 times wider than high: no rows at all
                                          SizeCase{93, 1, 0}, SizeCase{4000, 2, 0},
                                          // 400 rows are kept in full; taller ones are cut to 400

@@ -25,13 +25,13 @@
 #include <utility>
 #include <vector>
 
-#ifndef _WIN32 // for the named pipe, a POSIX case
+#ifndef _WIN32  // for the named pipe, a POSIX case
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
-#ifdef __linux__ // for the unreadable file, read as root
+#ifdef __linux__  // for the unreadable file, read as root
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #endif
@@ -206,9 +206,9 @@ int textFrameRows(const std::string& text)
 }
 
 enum class Outcome {
-    DialogAgain, // the file did not open and the dialog came back
-    StaysBlack,  // the file opened but gave no frame after the probe: nothing is shown
-    Plays,       // frames were read and the first text frame was shown
+    DialogAgain,  // the file did not open and the dialog came back
+    StaysBlack,   // the file opened but gave no frame after the probe: nothing is shown
+    Plays,        // frames were read and the first text frame was shown
 };
 
 std::ostream& operator<<(std::ostream& out, Outcome outcome)
@@ -228,7 +228,7 @@ std::ostream& operator<<(std::ostream& out, Outcome outcome)
 // measured: Linux lets a process reset its own peak (VmHWM) to what it holds
 // now. Elsewhere -1.
 class PeakGrowth {
-  public:
+public:
     PeakGrowth()
     {
 #ifdef __linux__
@@ -247,7 +247,7 @@ class PeakGrowth {
         return -1;
     }
 
-  private:
+private:
 #ifdef __linux__
     // A "Name:   N kB" line of /proc/self/status, or -1.
     static long statusKib(const std::string& name)
@@ -268,11 +268,11 @@ class PeakGrowth {
 // What the worker did with one file.
 struct Loaded {
     Outcome outcome;
-    std::vector<std::string> progress; // one message per frame read
-    std::string firstTextFrame;        // the first shown in playback
-    std::string output;                // printed on stdout or stderr meanwhile
+    std::vector<std::string> progress;  // one message per frame read
+    std::string firstTextFrame;         // the first shown in playback
+    std::string output;                 // printed on stdout or stderr meanwhile
     std::chrono::duration<double> took;
-    double peakGrowthMib; // -1 where it cannot be measured
+    double peakGrowthMib;  // -1 where it cannot be measured
 };
 
 // Answers the dialog with `path`, then (if it comes back) cancels it; closes
@@ -324,7 +324,7 @@ enum class Needs {
 // permitted, so they come back afterwards. The worker opens the file on the
 // thread that runs it. Nothing to set aside on Windows.
 class ObeyFilePermissions {
-  public:
+public:
     ObeyFilePermissions()
     {
 #ifdef __linux__
@@ -347,7 +347,7 @@ class ObeyFilePermissions {
     ObeyFilePermissions(const ObeyFilePermissions&) = delete;
     ObeyFilePermissions& operator=(const ObeyFilePermissions&) = delete;
 
-  private:
+private:
     __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct saved_[2]{};
 #endif
@@ -364,18 +364,18 @@ constexpr int kPeakGrowthBoundMib = 768;
 
 struct HostileCase {
     const char* name;
-    std::string (*make)(); // makes the file, returns its path
+    std::string (*make)();  // makes the file, returns its path
     Outcome outcome;
-    int minFramesRead;        // progress messages shown, at least
-    int maxFramesRead;        // and at most
-    const char* lastProgress; // the last progress message, if it is known
-    int textRows;             // rows of the first text frame, -1 if any
+    int minFramesRead;         // progress messages shown, at least
+    int maxFramesRead;         // and at most
+    const char* lastProgress;  // the last progress message, if it is known
+    int textRows;              // rows of the first text frame, -1 if any
     const char* rule;
     Needs needs = Needs::Nothing;
     // Started with the file's path before loading, runs beside it until its
     // result goes; none if null.
     std::shared_ptr<void> (*companion)(const std::string& path) = nullptr;
-    int peakGrowthBoundMib = kPeakGrowthBoundMib; // where it can be measured
+    int peakGrowthBoundMib = kPeakGrowthBoundMib;  // where it can be measured
 };
 
 // Test names and failure messages show the case by its name.
@@ -531,7 +531,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kHostileCases), 
 // again: a reader stuck in opening the pipe comes free, so that a hang shows
 // as a case over its time bound instead of a test that never ends.
 class PipeWriter {
-  public:
+public:
     PipeWriter(std::string path, std::chrono::seconds after)
         : path_(std::move(path)), deadline_(std::chrono::steady_clock::now() + after),
           thread_([this] { run(); })
@@ -548,7 +548,7 @@ class PipeWriter {
         thread_.join();
     }
 
-  private:
+private:
     void run()
     {
         std::unique_lock lock(mutex_);
@@ -569,7 +569,7 @@ class PipeWriter {
     std::mutex mutex_;
     std::condition_variable changed_;
     bool stop_ = false;
-    std::thread thread_; // last: starts once everything else is set
+    std::thread thread_;  // last: starts once everything else is set
 };
 
 const HostileCase kNamedPipeCases[] = {
@@ -602,7 +602,7 @@ INSTANTIATE_TEST_SUITE_P(NamedPipe, HostileInput, testing::ValuesIn(kNamedPipeCa
 // another process could, until it goes. Each change is atomic: a new hard link
 // renamed over the path.
 class PathSwapper {
-  public:
+public:
     PathSwapper(std::string path, std::string first, std::string second)
         : path_(std::move(path)), first_(std::move(first)), second_(std::move(second)),
           thread_([this] { run(); })
@@ -615,7 +615,7 @@ class PathSwapper {
         thread_.join();
     }
 
-  private:
+private:
     void run()
     {
         const std::string next = path_ + ".next";
@@ -631,14 +631,14 @@ class PathSwapper {
     const std::string first_;
     const std::string second_;
     std::atomic<bool> stop_ = false;
-    std::thread thread_; // last: starts once everything else is set
+    std::thread thread_;  // last: starts once everything else is set
 };
 
 // Frees an open that has waited longer than `bound` on the named pipe `pipe`,
 // by opening its other end, and counts how often it had to: a hang shows as a
 // count instead of a test that never ends.
 class StuckOpenReleaser {
-  public:
+public:
     StuckOpenReleaser(std::string pipe, std::chrono::seconds bound)
         : pipe_(std::move(pipe)), bound_(bound), thread_([this] { run(); })
     {
@@ -672,7 +672,7 @@ class StuckOpenReleaser {
         return released_;
     }
 
-  private:
+private:
     void run()
     {
         std::unique_lock lock(mutex_);
@@ -696,7 +696,7 @@ class StuckOpenReleaser {
     bool stop_ = false;
     std::optional<std::chrono::steady_clock::time_point> openingSince_;
     int released_ = 0;
-    std::thread thread_; // last: starts once everything else is set
+    std::thread thread_;  // last: starts once everything else is set
 };
 
 // Another process keeps swapping the chosen name between a clip and a named
@@ -789,7 +789,7 @@ std::string damage(Bytes& bytes, std::mt19937& random)
 
 struct DamagedCase {
     const char* name;
-    std::string (*make)(); // makes the healthy clip, returns its path
+    std::string (*make)();  // makes the healthy clip, returns its path
     const char* extension;
     unsigned seed;
 };
@@ -848,7 +848,7 @@ const DamagedCase kDamagedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Copies, DamagedClip, testing::ValuesIn(kDamagedCases), caseName<DamagedCase>);
 
-} // namespace
+}  // namespace
 
 // --list-fixtures: prints the files that the ffmpeg command line tool makes,
 // one a line: the file's name, a tab, and the arguments that come before it.

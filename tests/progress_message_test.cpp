@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProgressCase{5, -1e18, "当前读取进度：0%", "a negative total shows 0"},
         ProgressCase{5, kNaN, "当前读取进度：0%", "a total that is no number shows 0"},
         ProgressCase{5, kInf, "当前读取进度：0%", "an infinite total rounds to 0"},
-        ProgressCase{6000, 1e-300, "当前读取进度：0%", "a quotient too large for an integer is not converted"}));
+        ProgressCase{6000, 1e-300, "当前读取进度：0%",
+                     "a quotient too large for an integer is not converted"}));
 
 }  // namespace

@@ -61,12 +61,13 @@ std::string describe(const QPlainTextEdit& area)
 {
     const QTextCursor cursor = area.textCursor();
     const QTextDocument& document = *area.document();
-    return "cursor " + std::to_string(cursor.anchor()) + "-" + std::to_string(cursor.position()) + ", scrolled "
-           + std::to_string(area.horizontalScrollBar()->value()) + "," + std::to_string(area.verticalScrollBar()->value())
-           + ", undo " + std::to_string(document.isUndoAvailable()) + ", redo "
-           + std::to_string(document.isRedoAvailable()) + ", modified " + std::to_string(document.isModified())
-           + ", blocks " + std::to_string(document.blockCount()) + ", characters "
-           + std::to_string(document.characterCount());
+    return "cursor " + std::to_string(cursor.anchor()) + "-" + std::to_string(cursor.position()) +
+           ", scrolled " + std::to_string(area.horizontalScrollBar()->value()) + "," +
+           std::to_string(area.verticalScrollBar()->value()) + ", undo " +
+           std::to_string(document.isUndoAvailable()) + ", redo " +
+           std::to_string(document.isRedoAvailable()) + ", modified " +
+           std::to_string(document.isModified()) + ", blocks " + std::to_string(document.blockCount()) +
+           ", characters " + std::to_string(document.characterCount());
 }
 
 struct UserAction {
@@ -89,9 +90,9 @@ TEST_P(ReplaceText, LeavesTheAreaAsSetPlainTextDoes)
     const UserAction user = GetParam();
     auto ours = makeArea();
     auto reference = makeArea();
-    const std::vector<QString> script = {kProgress, kProgress,     kOtherProgress, kFrame,   kFrame, kOtherFrame,
-                                         kLarge,    kOtherProgress, QString(),      QString(), kFrame, kLarge,
-                                         kProgress};
+    const std::vector<QString> script = {kProgress,   kProgress, kOtherProgress, kFrame,    kFrame,
+                                         kOtherFrame, kLarge,    kOtherProgress, QString(), QString(),
+                                         kFrame,      kLarge,    kProgress};
     for (size_t i = 0; i < script.size(); ++i) {
         user.act(*ours);
         user.act(*reference);

@@ -117,4 +117,4 @@ TEST(OtherMessages, AreSilent)
     EXPECT_EQ(capture.take(), "");
 }
 
-} // namespace
+}  // namespace

@@ -196,21 +196,22 @@ TEST_P(Loading, ReadsSamplesAndReports)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Loading,
-    testing::Values(
-        LoadingCase{"a file that reports its 720 frames", 720, 720, -1, -1, 719, 240, "99%"},
-        LoadingCase{"the total is capped at 6000 and loading stops after sampling at m = 6000", 10000, 10000,
-                    -1, -1, 6001, 2001, "100%"},
-        LoadingCase{"more frames than reported: past 100", 400, 300, -1, -1, 399, 133, "132%"},
-        LoadingCase{"more frames than reported, stopped by the limit", 8000, 5000, -1, -1, 6001, 2001, "120%"},
-        LoadingCase{"fewer frames than reported: short of 100", 100, 200, -1, -1, 99, 33, "49%"},
-        LoadingCase{"a read failing mid-file ends loading", 720, 720, 50, -1, 49, 17, "6%"},
-        LoadingCase{"a sampled frame that cannot be delivered mid-file ends loading", 720, 720, -1, 49, 48, 16,
-                    "6%"},
-        LoadingCase{"an unknown total shows 0", 30, 0, -1, -1, 29, 10, "0%"},
-        LoadingCase{"a negative total shows 0", 30, -9.2e18, -1, -1, 29, 10, "0%"},
-        LoadingCase{"a single frame is only the probe", 1, 1, -1, -1, 0, 0, nullptr},
-        LoadingCase{"a failing probe skips loading", 720, 720, 0, -1, 0, 0, nullptr},
-        LoadingCase{"a probe frame that cannot be delivered skips loading", 720, 720, -1, 0, 0, 0, nullptr}));
+    testing::Values(LoadingCase{"a file that reports its 720 frames", 720, 720, -1, -1, 719, 240, "99%"},
+                    LoadingCase{"the total is capped at 6000 and loading stops after sampling at m = 6000",
+                                10000, 10000, -1, -1, 6001, 2001, "100%"},
+                    LoadingCase{"more frames than reported: past 100", 400, 300, -1, -1, 399, 133, "132%"},
+                    LoadingCase{"more frames than reported, stopped by the limit", 8000, 5000, -1, -1, 6001,
+                                2001, "120%"},
+                    LoadingCase{"fewer frames than reported: short of 100", 100, 200, -1, -1, 99, 33, "49%"},
+                    LoadingCase{"a read failing mid-file ends loading", 720, 720, 50, -1, 49, 17, "6%"},
+                    LoadingCase{"a sampled frame that cannot be delivered mid-file ends loading", 720, 720,
+                                -1, 49, 48, 16, "6%"},
+                    LoadingCase{"an unknown total shows 0", 30, 0, -1, -1, 29, 10, "0%"},
+                    LoadingCase{"a negative total shows 0", 30, -9.2e18, -1, -1, 29, 10, "0%"},
+                    LoadingCase{"a single frame is only the probe", 1, 1, -1, -1, 0, 0, nullptr},
+                    LoadingCase{"a failing probe skips loading", 720, 720, 0, -1, 0, 0, nullptr},
+                    LoadingCase{"a probe frame that cannot be delivered skips loading", 720, 720, -1, 0, 0, 0,
+                                nullptr}));
 
 TEST(Loading, StopsBeforeTheNextReadWhenTheWindowCloses)
 {
@@ -244,7 +245,8 @@ TEST(Playback, LoopsTheTextFramesInOrderWithAPauseBeforeEach)
 {
     // The program's pace, and the shorter one that tests of the real window
     // use.
-    for (const std::chrono::nanoseconds pace : {std::chrono::nanoseconds(kPlaybackPace), std::chrono::nanoseconds(7ms)}) {
+    for (const std::chrono::nanoseconds pace :
+         {std::chrono::nanoseconds(kPlaybackPace), std::chrono::nanoseconds(7ms)}) {
         SCOPED_TRACE(pace.count());
         ScriptedSource source = threeTextFrames();
         ScriptedDisplay display;
@@ -324,13 +326,12 @@ TEST_P(Choosing, AsksAgainQuitsOrEnds)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Choosing,
-    testing::Values(ChoiceCase{"a cancelled dialog quits at once", {""}, false, 0, 1, true},
-                    ChoiceCase{"files that do not open bring the dialog back", {"a", "b", "c", ""}, false, 0,
-                               4, true},
-                    ChoiceCase{"a file that opens ends the choosing", {"a", "b"}, true, 0, 1, false},
-                    ChoiceCase{"a window closed during the dialog is not asked again", {"a", "b"}, false, 1,
-                               1, false},
-                    ChoiceCase{"no dialog can be shown once the window is gone", {}, false, 0, 0, false}));
+    testing::Values(
+        ChoiceCase{"a cancelled dialog quits at once", {""}, false, 0, 1, true},
+        ChoiceCase{"files that do not open bring the dialog back", {"a", "b", "c", ""}, false, 0, 4, true},
+        ChoiceCase{"a file that opens ends the choosing", {"a", "b"}, true, 0, 1, false},
+        ChoiceCase{"a window closed during the dialog is not asked again", {"a", "b"}, false, 1, 1, false},
+        ChoiceCase{"no dialog can be shown once the window is gone", {}, false, 0, 0, false}));
 
 // ------------------------------------------------- a close while inside a call
 
@@ -340,9 +341,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct StuckCase {
     const char* rule;
     bool opens;
-    bool closeInOpen; // the window closes inside the open
-    int closeInGrab;  // the window closes inside the read of this frame (0 = probe); -1: never
-    int grabs;        // reads that succeeded in all
+    bool closeInOpen;  // the window closes inside the open
+    int closeInGrab;   // the window closes inside the read of this frame (0 = probe); -1: never
+    int grabs;         // reads that succeeded in all
     size_t shown;
 };
 

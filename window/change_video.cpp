@@ -51,9 +51,7 @@ const ChangeVideo::WorkerDeadline ChangeVideo::kProgramWorkerDeadline{std::chron
 ChangeVideo::WorkerDeadline ChangeVideo::workerDeadline = ChangeVideo::kProgramWorkerDeadline;
 
 ChangeVideo::ChangeVideo(PathChooser chooser, SourceMaker makeSource)
-    : chooser(std::move(chooser)),
-      makeSource(std::move(makeSource)),
-      pace(kPlaybackPace),
+    : chooser(std::move(chooser)), makeSource(std::move(makeSource)), pace(kPlaybackPace),
       handoff([this](std::function<void()> task) { post(std::move(task)); })
 {
     if (!this->makeSource)

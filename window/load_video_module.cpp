@@ -41,8 +41,9 @@ std::unique_ptr<VideoSource> newModuleVideoSource(const QString& path)
     const auto silence = reinterpret_cast<SilenceVideoModule>(module.resolve(kSilenceVideoModuleName));
     const auto newSource = reinterpret_cast<NewVideoSource>(module.resolve(kNewVideoSourceName));
     if (silence == nullptr || newSource == nullptr) {
-        const QString names = QStringLiteral("%1 and %2").arg(QLatin1String(kSilenceVideoModuleName),
-                                                             QLatin1String(kNewVideoSourceName));
+        const QString names =
+            QStringLiteral("%1 and %2")
+                .arg(QLatin1String(kSilenceVideoModuleName), QLatin1String(kNewVideoSourceName));
         throw cannotLoad(QStringLiteral("it lacks the functions ") + names);
     }
     silence();

@@ -13,7 +13,7 @@ namespace {
 // grow the memory of names without end: past this many, it starts afresh.
 constexpr qsizetype kNamesKept = 10000;
 
-} // namespace
+}  // namespace
 
 NameOnlyIconProvider::NameOnlyIconProvider(ThemeLookup lookUp)
     : lookUp(lookUp ? std::move(lookUp) : [](const QString& iconName) { return QIcon::fromTheme(iconName); })

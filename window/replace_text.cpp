@@ -15,8 +15,8 @@ namespace {
 bool atRest(const QPlainTextEdit& area)
 {
     const QTextCursor cursor = area.textCursor();
-    return cursor.position() == 0 && !cursor.hasSelection() && area.horizontalScrollBar()->value() == 0
-           && area.verticalScrollBar()->value() == 0;
+    return cursor.position() == 0 && !cursor.hasSelection() && area.horizontalScrollBar()->value() == 0 &&
+           area.verticalScrollBar()->value() == 0;
 }
 
 }  // namespace

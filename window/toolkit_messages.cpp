@@ -108,7 +108,7 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     std::_Exit(1);
 }
 
-} // namespace
+}  // namespace
 
 void installToolkitMessageHandler()
 {

@@ -15,7 +15,9 @@ struct UiHandoff::Call {
     bool done = false;  // under State::mutex
 };
 
-UiHandoff::UiHandoff(Post post) : state_(std::make_shared<State>()), post_(std::move(post)) {}
+UiHandoff::UiHandoff(Post post) : state_(std::make_shared<State>()), post_(std::move(post))
+{
+}
 
 UiHandoff::~UiHandoff()
 {

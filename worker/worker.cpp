@@ -68,7 +68,8 @@ bool loadTextFrames(PlayerDisplay& display, VideoSource& source, std::vector<std
     return display.running();
 }
 
-void playTextFrames(PlayerDisplay& display, const std::vector<std::string>& fps, std::chrono::nanoseconds pace)
+void playTextFrames(PlayerDisplay& display, const std::vector<std::string>& fps,
+                    std::chrono::nanoseconds pace)
 {
     if (fps.empty()) {
         // Nothing to show: the window stays as it is until it is closed.

@@ -29,7 +29,7 @@ void flushAll()
     std::fflush(nullptr);
 }
 
-} // namespace
+}  // namespace
 
 OutputCapture::OutputCapture()
 {

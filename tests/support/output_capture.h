@@ -9,7 +9,7 @@
 /// construction and take(). Sanitizer reports still reach the real standard
 /// error. One at a time.
 class OutputCapture {
-  public:
+public:
     OutputCapture();
     ~OutputCapture();
     OutputCapture(const OutputCapture&) = delete;
@@ -18,8 +18,8 @@ class OutputCapture {
     /// Puts the real outputs back and returns what was written meanwhile.
     std::string take();
 
-  private:
-    std::string file_; // where the outputs go meanwhile
+private:
+    std::string file_;  // where the outputs go meanwhile
     int fd_ = -1;
     int savedOut_ = -1;
     int savedErr_ = -1;
