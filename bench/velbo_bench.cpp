@@ -32,9 +32,11 @@
 #include <QTimer>
 
 #include "bench/process_usage.h"
+#include "tests/support/watched_display.h"
 #include "video/opencv_video_source.h"
 #include "window/change_video.h"
 #include "worker/silence_video_libraries.h"
+#include "worker/worker.h"
 
 namespace {
 
@@ -119,13 +121,20 @@ int main(int argc, char* argv[])
             return file;
         },
         newOpenCvVideoSource);
-    const auto closeAsPlanned = [&f, &cvideo] {
+    // The watcher runs on the worker's thread; the window is closed on the UI
+    // thread, while the worker waits, so that the worker's next call finds
+    // it closed (unless the loop has already ended, when nothing would).
+    const auto closeWindow = [&cvideo] {
+        if (cvideo.running())
+            QMetaObject::invokeMethod(&cvideo, &QWidget::close, Qt::BlockingQueuedConnection);
+    };
+    const auto closeAsPlanned = [&f, &closeWindow] {
         f.closedAsPlanned = true;
         f.closedAt = Clock::now();
-        cvideo.close();
+        closeWindow();
     };
-    cvideo.setShownObserver([&f, &cvideo, playFrames, closeAtRead,
-                             &closeAsPlanned](const std::string& text, Clock::time_point shownAt) {
+    const auto watch = [&f, playFrames, closeAtRead, &closeAsPlanned,
+                        &closeWindow](const std::string& text, Clock::time_point shownAt) {
         if (text.rfind(kProgressPrefix, 0) == 0) {
             ++f.reads;
             f.lastProgressAt = shownAt;
@@ -137,7 +146,7 @@ int main(int argc, char* argv[])
         }
         if (closeAtRead > 0) {
             // Loading ended before the planned read.
-            cvideo.close();
+            closeWindow();
             return;
         }
         if (++f.textFrames == 1) {
@@ -150,6 +159,10 @@ int main(int argc, char* argv[])
         f.previousFrameAt = shownAt;
         if (f.textFrames == playFrames)
             closeAsPlanned();
+    };
+    cvideo.setWork([&watch](PlayerDisplay& window, VideoSource& source) {
+        WatchedDisplay watched(window, watch);
+        runWorker(watched, source);
     });
     // A file that opens but never plays (no frames) would keep the window
     // open for good.

@@ -95,9 +95,10 @@ TEST(ChangeVideoWindow, IsAFixedSizeBlackTextAreaWithoutFrameOrScrollBars)
     const QPlainTextEdit* txt = window.textArea();
 
     EXPECT_EQ(window.windowTitle(), "ZUX");
-    EXPECT_EQ(window.size(), QSize(1283, 721));
-    EXPECT_EQ(window.minimumSize(), QSize(1283, 721)) << "not resizable";
-    EXPECT_EQ(window.maximumSize(), QSize(1283, 721)) << "not resizable";
+    const QSize size(1283, 721);
+    EXPECT_EQ(window.size(), size);
+    EXPECT_EQ(window.minimumSize(), size) << "not resizable";
+    EXPECT_EQ(window.maximumSize(), size) << "not resizable";
     EXPECT_EQ(txt->geometry(), window.rect()) << "the text area fills the window";
 
     EXPECT_EQ(txt->frameShape(), QFrame::NoFrame);
@@ -428,7 +429,7 @@ void endLikeTheProgramOrAfterAWatchdog()
         std::_Exit(3);
     }).detach();
     installToolkitMessageHandler();
-    ChangeVideo::setWorkerDeadline(ChangeVideo::kProgramWorkerDeadline);
+    WorkerThread::setDeadline(WorkerThread::kProgramDeadline);
 }
 
 // Runs the window on a worker that gets stuck `where`, and closes the window

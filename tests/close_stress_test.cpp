@@ -29,6 +29,7 @@
 #include "video/opencv_video_source.h"
 #include "window/change_video.h"
 #include "worker/silence_video_libraries.h"
+#include "worker/worker.h"
 
 namespace {
 
@@ -232,7 +233,8 @@ Outcome runOnce(const std::string& clip, const Plan& plan)
         }
     };
     ChangeVideo changeVideo(answerDialog, newOpenCvVideoSource);
-    changeVideo.setPace(kPace);
+    changeVideo.setWork(
+        [](PlayerDisplay& display, VideoSource& source) { runWorker(display, source, kPace); });
     window = &changeVideo;
 
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [&] { loopEnded = true; });

@@ -16,6 +16,7 @@
 #include <QTextDocument>
 
 #include "window/replace_text.h"
+#include "window/window_shape.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::unique_ptr<QPlainTextEdit> makeArea()
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The caret blinks on its own clock; where it is gets compared instead.
     area->setCursorWidth(0);
-    area->resize(1283, 721);
+    area->resize(kWindowWidth, kWindowHeight);
     area->show();
     return area;
 }

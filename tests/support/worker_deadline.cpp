@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "window/change_video.h"
+#include "window/worker_thread.h"
 
 namespace {
 
@@ -21,5 +21,5 @@ namespace {
 
 void failWhenTheWorkerOutlivesTheWindow()
 {
-    ChangeVideo::setWorkerDeadline({std::chrono::seconds(10), failTheTestProgram});
+    WorkerThread::setDeadline({std::chrono::seconds(10), failTheTestProgram});
 }
