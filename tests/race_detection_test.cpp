@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -19,10 +20,13 @@ namespace {
 // ThreadSanitizer's exit status once it has reported anything.
 constexpr int kSanitizerFoundSomething = 66;
 
-// A plain int that the UI thread and a worker both write. With `waitForUi`
-// the worker waits for the UI thread's write before its own, as the worker
-// waits for every action it hands over; without, nothing orders the writes.
-// Returns 0 when both writes were made.
+// A plain int that the UI thread and a worker both write, the UI thread
+// first, in a task that the worker hands to it. With `waitForUi` the worker
+// waits for that task to have run before its own write, as the worker waits
+// for every action it hands over. Without, it only watches the write happen
+// through a relaxed atomic flag, which orders nothing: the two writes are a
+// data race, whatever the moments at which they fall. Returns 0 when both
+// writes were made.
 int writeFromBothThreads(bool waitForUi)
 {
     static int argc = 1;
@@ -32,10 +36,18 @@ int writeFromBothThreads(bool waitForUi)
     UiTaskQueue tasks;
     UiHandoff handoff([&tasks](std::function<void()> task) { tasks.post(std::move(task)); });
     int sharedCount = 0;
+    std::atomic<bool> uiWrote{false};
     std::thread worker([&] {
-        const UiHandoff::Pending uiWrite = handoff.start([&sharedCount] { ++sharedCount; });
-        if (waitForUi)
+        const UiHandoff::Pending uiWrite = handoff.start([&] {
+            ++sharedCount;
+            uiWrote.store(true, std::memory_order_relaxed);
+        });
+        if (waitForUi) {
             handoff.wait(uiWrite);
+        } else {
+            while (!uiWrote.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+        }
         ++sharedCount;
         tasks.post([] { QCoreApplication::exit(0); });
     });
