@@ -20,6 +20,9 @@ Q_LOGGING_CATEGORY(testCategory, "velbo.test")
 // The category of Qt's X platform plugin, whose warnings come before its
 // fatal message.
 Q_LOGGING_CATEGORY(xcbCategory, "qt.qpa.xcb")
+// Qt's plugin loader, and the Wayland platform plugin.
+Q_LOGGING_CATEGORY(pluginCategory, "qt.qpa.plugin")
+Q_LOGGING_CATEGORY(waylandCategory, "qt.qpa.wayland")
 
 // Qt's fatal message when no platform plugin could start, as Qt 6.4 words it.
 constexpr char kNoPlatform[] =
@@ -59,6 +62,23 @@ const FatalCase kFatalCases[] = {
          qFatal("%s", kNoPlatform);
      },
      "^velbo: cannot open a display: DISPLAY is not set\n$"},
+    // A platform asked for by name (QT_QPA_PLATFORM) that is not there, or
+    // that could not start: the line names it, and what it said.
+    {"PlatformNotThere",
+     [] {
+         qCWarning(pluginCategory, "Could not find the Qt platform plugin \"wayland\" in \"\"");
+         qFatal("%s", kNoPlatform);
+     },
+     "^velbo: there is no platform \"wayland\"; available: minimal, offscreen, xcb\\.\n$"},
+    {"PlatformCannotStart",
+     [] {
+         qCWarning(waylandCategory, "Failed to create wl_display (No such file or directory)");
+         qCInfo(pluginCategory,
+                "Could not load the Qt platform plugin \"wayland\" in \"\" even though it was found.");
+         qFatal("%s", kNoPlatform);
+     },
+     "^velbo: cannot start the platform \"wayland\": Failed to create wl_display \\(No such file or "
+     "directory\\)\n$"},
     // Other start-up failures keep Qt's words: no platform plugin found at
     // all, or a failure after a platform had started all the same.
     {"NoPlatformPlugin", [] { qFatal("%s", kNoPlatform); },

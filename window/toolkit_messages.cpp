@@ -46,54 +46,94 @@ void report(const QString& line)
 }
 
 // When no platform plugin could start, Qt's fatal message blames the plugins
-// and suggests reinstalling the program. Where the X plugin could not reach
-// the display, it has said which one in a warning before: the display is
-// what a person has to look at, so the line names it instead.
-class UnreachableDisplay {
+// and suggests reinstalling the program. The warnings before it say what a
+// person has to look at instead: the display that the X plugin could not
+// reach, or the platform that was asked for (QT_QPA_PLATFORM) and is not
+// there or could not start, with that platform's own last word. The line
+// names that cause.
+class StartFailure {
 public:
-    /// Notes the display named by a warning of the X platform plugin that
-    /// it could not connect; other messages leave it alone.
+    /// Notes what a warning or notice of Qt's platform plugins says of the
+    /// start; other messages leave it alone.
     void note(const QMessageLogContext& context, const QString& message)
     {
-        constexpr QLatin1StringView cannotConnect("could not connect to display");
-        if (!context.category || std::strcmp(context.category, "qt.qpa.xcb") != 0 ||
-            !message.startsWith(cannotConnect))
-            return;
+        const QLatin1StringView category(context.category ? context.category : "");
         const std::lock_guard lock(mutex);
-        display = message.mid(cannotConnect.size()).trimmed();
+        if (category == QLatin1StringView("qt.qpa.xcb") && message.startsWith(kCannotConnect)) {
+            display = message.mid(kCannotConnect.size()).trimmed();
+        } else if (category == QLatin1StringView("qt.qpa.plugin")) {
+            if (message.startsWith(kNotFound))
+                missing = quoted(message);
+            else if (message.startsWith(kNotLoaded))
+                failed = quoted(message);
+        } else if (category.startsWith(QLatin1StringView("qt.qpa."))) {
+            platformSaid = message.simplified();
+        }
     }
 
-    /// What to say for the fatal `message`: that the display could not be
-    /// opened, when that is why no platform plugin started; otherwise the
-    /// message itself.
+    /// What to say for the fatal `message`: the cause, when that is why no
+    /// platform plugin started; otherwise the message itself.
     QString why(const QString& message)
     {
         const std::lock_guard lock(mutex);
-        if (!display || !message.startsWith(kNoPlatformStarted))
+        if (!message.startsWith(kNoPlatformStarted))
             return message;
-        // An X program with no display name takes it from DISPLAY.
-        if (display->isEmpty())
-            return QStringLiteral("cannot open a display: DISPLAY is not set");
-        return QStringLiteral("cannot open the display \"%1\"").arg(*display);
+        if (display) {
+            // An X program with no display name takes it from DISPLAY.
+            if (display->isEmpty())
+                return QStringLiteral("cannot open a display: DISPLAY is not set");
+            return QStringLiteral("cannot open the display \"%1\"").arg(*display);
+        }
+        if (failed) {
+            QString line = QStringLiteral("cannot start the platform \"%1\"").arg(*failed);
+            if (platformSaid)
+                line += QStringLiteral(": ") + *platformSaid;
+            return line;
+        }
+        if (missing) {
+            QString line = QStringLiteral("there is no platform \"%1\"").arg(*missing);
+            const qsizetype available = message.indexOf(kAvailable);
+            if (available >= 0)
+                line +=
+                    QStringLiteral("; available: ") + message.mid(available + kAvailable.size()).trimmed();
+            return line;
+        }
+        return message;
     }
 
 private:
+    static constexpr QLatin1StringView kCannotConnect{"could not connect to display"};
+    static constexpr QLatin1StringView kNotFound{"Could not find the Qt platform plugin \""};
+    static constexpr QLatin1StringView kNotLoaded{"Could not load the Qt platform plugin \""};
+    static constexpr QLatin1StringView kAvailable{"Available platform plugins are:"};
+
+    // The first text in double quotes.
+    static QString quoted(const QString& message)
+    {
+        const qsizetype open = message.indexOf(QLatin1Char('"'));
+        const qsizetype close = message.indexOf(QLatin1Char('"'), open + 1);
+        return message.mid(open + 1, close - open - 1);
+    }
+
     std::mutex mutex;
     std::optional<QString> display;
+    std::optional<QString> missing;
+    std::optional<QString> failed;
+    std::optional<QString> platformSaid;
 };
 
 // Never destroyed: Qt may still have something to say while the program's
 // static objects are being destroyed.
-UnreachableDisplay& unreachableDisplay()
+StartFailure& startFailure()
 {
-    static auto* const instance = new UnreachableDisplay;
+    static auto* const instance = new StartFailure;
     return *instance;
 }
 
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg)
-        unreachableDisplay().note(context, message);
+    if (type == QtWarningMsg || type == QtInfoMsg)
+        startFailure().note(context, message);
     if (type != QtFatalMsg)
         return;
     // Held for good: a fatal message from a second thread waits here until
@@ -101,7 +141,7 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     static std::mutex reporting;
     reporting.lock();
     // Qt's start-up failures come in several lines with blank ones between.
-    report(unreachableDisplay().why(message.simplified()));
+    report(startFailure().why(message.simplified()));
     // Not exit(): in a half-started program the destructors and exit handlers
     // of static objects (Qt's among them) may hang or crash. Not returning
     // either: Qt would abort.
