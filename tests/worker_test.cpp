@@ -294,13 +294,19 @@ TEST(Playback, NoTextFramesWaitsUntilClosedWithoutShowing)
 // --------------------------------------------------------- choosing the file
 
 struct ChoiceCase {
-    const char* rule;
-    std::deque<std::string> answers;  // the dialog's answers; none left: the window has closed
-    bool opens;
-    int closeAtDialog;  // the window closes while this dialog is up; 0: never
-    int dialogs;
-    bool quit;
+    const char* rule = "";
+    std::deque<std::string> answers = {};  // the dialog's answers; none left: the window has closed
+    bool opens = false;                    // whether the source opens whatever it is asked to
+    int closeAtDialog = 0;                 // the window closes while this dialog is up; 0: never
+    int dialogs = 0;
+    std::vector<std::string> opened = {};  // the paths the source is asked to open, in order
+    bool quit = false;
 };
+
+void PrintTo(const ChoiceCase& c, std::ostream* out)
+{
+    *out << c.rule;
+}
 
 class Choosing : public testing::TestWithParam<ChoiceCase> {};
 
@@ -321,17 +327,36 @@ TEST_P(Choosing, AsksAgainQuitsOrEnds)
     SCOPED_TRACE(c.rule);
     EXPECT_EQ(display.dialogs, c.dialogs);
     EXPECT_EQ(display.dialogsWhileClosed, 0);
+    EXPECT_EQ(source.paths, c.opened) << "a cancel (\"\") is never handed to the source";
     EXPECT_EQ(display.quitRequested, c.quit);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Choosing,
-    testing::Values(
-        ChoiceCase{"a cancelled dialog quits at once", {""}, false, 0, 1, true},
-        ChoiceCase{"files that do not open bring the dialog back", {"a", "b", "c", ""}, false, 0, 4, true},
-        ChoiceCase{"a file that opens ends the choosing", {"a", "b"}, true, 0, 1, false},
-        ChoiceCase{"a window closed during the dialog is not asked again", {"a", "b"}, false, 1, 1, false},
-        ChoiceCase{"no dialog can be shown once the window is gone", {}, false, 0, 0, false}));
+const ChoiceCase kChoiceCases[] = {
+    {.rule = "a cancelled dialog quits at once", .answers = {""}, .dialogs = 1, .quit = true},
+    {.rule = "a cancel quits even where any path would open",
+     .answers = {""},
+     .opens = true,
+     .dialogs = 1,
+     .quit = true},
+    {.rule = "files that do not open bring the dialog back",
+     .answers = {"a", "b", "c", ""},
+     .dialogs = 4,
+     .opened = {"a", "b", "c"},
+     .quit = true},
+    {.rule = "a file that opens ends the choosing",
+     .answers = {"a", "b"},
+     .opens = true,
+     .dialogs = 1,
+     .opened = {"a"}},
+    {.rule = "a window closed during the dialog is not asked again",
+     .answers = {"a", "b"},
+     .closeAtDialog = 1,
+     .dialogs = 1,
+     .opened = {"a"}},
+    {.rule = "no dialog can be shown once the window is gone"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Choosing, testing::ValuesIn(kChoiceCases));
 
 // ------------------------------------------------- a close while inside a call
 

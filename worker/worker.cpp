@@ -29,12 +29,13 @@ Choice chooseAndOpen(PlayerDisplay& display, VideoSource& source)
         const std::optional<std::string> path = display.selectPath();
         if (!path)
             return Choice::Ended;
-        if (source.open(*path))
-            return Choice::Opened;
+        // The cancelled dialog's answer: no source is asked to open it.
         if (path->empty()) {
             display.requestQuit();
             return Choice::Ended;
         }
+        if (source.open(*path))
+            return Choice::Opened;
         if (!display.running())
             return Choice::Ended;
     }

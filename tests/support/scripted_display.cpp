@@ -75,8 +75,9 @@ void ScriptedDisplay::check()
         open = false;
 }
 
-bool ScriptedSource::open(const std::string&)
+bool ScriptedSource::open(const std::string& path)
 {
+    paths.push_back(path);
     if (whileOpening)
         whileOpening();
     return opens;
