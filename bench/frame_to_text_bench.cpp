@@ -17,7 +17,7 @@ void frameToTextAt(benchmark::State& state)
         benchmark::DoNotOptimize(frameToText(frame));
 }
 
-// The last two are far taller than wide: only their top 400 rows are made.
+// The last two are far taller than wide: only their top rows are made.
 BENCHMARK(frameToTextAt)
     ->Args({1920, 1080})
     ->Args({1280, 720})

@@ -22,14 +22,7 @@
 #include "textframe/frame_to_text.h"
 #include "video/opencv_video_source.h"
 #include "worker/silence_video_libraries.h"
-
-namespace {
-
-// As the player's worker.
-constexpr int kSamplingStep = 3;
-constexpr int kLoadingLimit = 6000;
-
-}  // namespace
+#include "worker/worker.h"
 
 int main(int argc, char* argv[])
 {

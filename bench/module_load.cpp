@@ -58,7 +58,7 @@ int main(int argc, char** argv)
 
     std::cout << "load_seconds=" << std::chrono::duration<double>(t1 - t0).count()
               << " load_cpu_seconds=" << cpu1 - cpu0 << " objects_before=" << objectsBefore
-              << " objects_added=" << loadedObjects() - objectsBefore << " text_rows=" << text.size() / 185
-              << '\n';
+              << " objects_added=" << loadedObjects() - objectsBefore
+              << " text_rows=" << text.size() / kTextRowLength << '\n';
     return source ? 0 : 1;
 }

@@ -35,6 +35,7 @@
 #include "tests/support/watched_display.h"
 #include "video/opencv_video_source.h"
 #include "window/change_video.h"
+#include "worker/progress_message.h"
 #include "worker/silence_video_libraries.h"
 #include "worker/worker.h"
 
@@ -42,7 +43,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string kProgressPrefix = "当前读取进度：";
 constexpr int kDefaultPlayFrames = 16;
 constexpr int kGiveUpAfterSeconds = 900;
 

@@ -1,4 +1,4 @@
-# cmake -DDIR=... -DVERSION=... -DSDK_DIR=... -DSDK_SOURCES=... -DPATCHES=...
+# cmake -DDIR=... -DVERSION=... -DSDK_DIR=... -DSDK_SOURCES=...
 #       -P WriteWindowsNotices.cmake
 #
 # Writes DIR/licenses/<component>.txt for every third-party DLL that the
@@ -9,7 +9,7 @@
 #
 # SDK_DIR is the Windows SDK's cache folder (its sources in src/), SDK_SOURCES
 # the Debian source packages it was built from ("ffmpeg 7:5.1.9-0+deb12u1,
-# opencv ..."), PATCHES the folder of velbo's patches to them.
+# opencv ...").
 
 cmake_minimum_required(VERSION 3.25)
 

@@ -5,11 +5,12 @@
 
 #include <string_view>
 
-namespace {
+#include "textframe/frame_to_text.h"
+#include "textframe/text_frame_form.h"
+#include "worker/progress_message.h"
+#include "worker/worker.h"
 
-constexpr std::string_view kProgressPrefix = "当前读取进度：";
-constexpr std::size_t kRowLength = 185;  // 92 cells twice, and the line feed
-constexpr std::size_t kMaxRows = 400;
+namespace {
 
 bool isLoadingMessage(std::string_view text)
 {
@@ -20,20 +21,6 @@ bool isLoadingMessage(std::string_view text)
         return false;
     for (const char c : number.substr(0, number.size() - 1)) {
         if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
-// Rows of 184 characters from ' ' to '(' each ended by a line feed, at most
-// kMaxRows of them (none for a frame too wide for one row).
-bool isTextFrame(std::string_view text)
-{
-    if (text.size() % kRowLength != 0 || text.size() / kRowLength > kMaxRows)
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (i % kRowLength == kRowLength - 1 ? c != '\n' : (c < ' ' || c > '('))
             return false;
     }
     return true;
@@ -57,9 +44,10 @@ bool RecordingDisplay::showText(const std::string& text)
         ++textFrames_;
         for (const char c : text)
             textDigest_ = (textDigest_ ^ static_cast<unsigned char>(c)) * 1099511628211u;
-        if (!malformed_ && !isTextFrame(text))
+        if (!malformed_ && !isWellFormedTextFrame(text))
             malformed_ = "text frame " + std::to_string(textFrames_) + " of " + std::to_string(text.size()) +
-                         " characters is not rows of 184 ramp characters, at most 400";
+                         " characters is not rows of " + std::to_string(kTextRowCharacters) +
+                         " ramp characters, at most " + std::to_string(kMaxTextRows);
     } else {
         ++framesRead_;
         if (!malformed_ && !isLoadingMessage(text))
@@ -73,8 +61,8 @@ bool RecordingDisplay::pause(std::chrono::nanoseconds)
 {
     // The worker only pauses once loading has ended: before each text frame.
     playing_ = true;
-    // Every third frame read became a text frame.
-    const int made = (framesRead_ + 2) / 3;
+    // Every kSamplingStep-th frame read, from the first, became a text frame.
+    const int made = (framesRead_ + kSamplingStep - 1) / kSamplingStep;
     if (textFrames_ >= made)
         open_ = false;
     return open_;

@@ -14,10 +14,6 @@
 
 namespace {
 
-// The probe, then at most 6001 reads: the last one sampled passes the limit.
-constexpr int kMaxFramesRead = 6001;
-constexpr int kMaxTextFrames = 2001;
-
 [[noreturn]] void brokenRule(const std::string& rule)
 {
     std::fprintf(stderr, "video path: %s\n", rule.c_str());
@@ -56,8 +52,9 @@ VideoPathRun runVideoPath(const std::uint8_t* data, std::size_t size)
               "a file that did not open brings the dialog back once, and its cancel quits");
         check(run.framesRead == 0, "a file that did not open shows no loading message");
     }
-    check(run.framesRead <= kMaxFramesRead,
-          "at most 6001 reads after the probe, " + std::to_string(run.framesRead) + " made");
-    check(run.textFrames <= kMaxTextFrames, "at most 2001 text frames");
+    check(run.framesRead <= kMaxFramesRead, "at most " + std::to_string(kMaxFramesRead) +
+                                                " reads after the probe, " + std::to_string(run.framesRead) +
+                                                " made");
+    check(run.textFrames <= kMaxTextFrames, "at most " + std::to_string(kMaxTextFrames) + " text frames");
     return run;
 }

@@ -31,16 +31,20 @@
 #include <QTimer>
 
 #include "tests/support/clip_maker.h"
+#include "textframe/frame_to_text.h"
 #include "video/opencv_video_source.h"
 #include "window/change_video.h"
 #include "window/toolkit_messages.h"
+#include "worker/progress_message.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const QString kProgressPrefix = QStringLiteral("当前读取进度：");
+const QString kPrefix = QString::fromUtf8(kProgressPrefix.data(), kProgressPrefix.size());
+// A progress message, as the worker would show it.
+const std::string kSomeProgress = progressMessage(7, 100);
 
 QString shownText(const ChangeVideo& window)
 {
@@ -153,13 +157,13 @@ TEST(ChangeVideoWindow, ShowTextReplacesTheWholeContentUntilTheWindowCloses)
     std::atomic<bool> firstShown{false}, secondShown{true}, sameAfterClose{true}, afterClose{true};
     std::thread worker([&] {
         firstShown = window.showText("first\nframe\n");
-        secondShown = window.showText("当前读取进度：7%");
+        secondShown = window.showText(kSomeProgress);
         step = 1;
         while (step != 2)
             std::this_thread::yield();
         // The same text again: the area holds it, but the worker must still
         // learn that the window has closed.
-        sameAfterClose = window.showText("当前读取进度：7%");
+        sameAfterClose = window.showText(kSomeProgress);
         afterClose = window.showText("too late");
         step = 3;
     });
@@ -167,7 +171,7 @@ TEST(ChangeVideoWindow, ShowTextReplacesTheWholeContentUntilTheWindowCloses)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_TRUE(firstShown);
     EXPECT_TRUE(secondShown);
-    EXPECT_EQ(shownText(window), "当前读取进度：7%");
+    EXPECT_EQ(shownText(window).toStdString(), kSomeProgress);
 
     window.close();
     step = 2;
@@ -176,7 +180,7 @@ TEST(ChangeVideoWindow, ShowTextReplacesTheWholeContentUntilTheWindowCloses)
     worker.join();
     EXPECT_FALSE(sameAfterClose);
     EXPECT_FALSE(afterClose);
-    EXPECT_EQ(shownText(window), "当前读取进度：7%");
+    EXPECT_EQ(shownText(window).toStdString(), kSomeProgress);
 }
 
 // Calls showText() on a thread of its own, as the worker does, while this
@@ -293,11 +297,11 @@ TEST(ChangeVideoWindow, PlaysTheChosenClipAndEndsPromptlyWhenClosed)
         },
         newOpenCvVideoSource);
     // Frame 1 is the first text frame: ramp level 1, '!' everywhere.
-    const QString firstTextFrame = QString(184, '!') + '\n';
+    const QString firstTextFrame = QString(kTextRowCharacters, '!') + '\n';
     bool sawProgress = false;
     const RunResult result = runPolling(window, [&] {
         const QString text = shownText(window);
-        sawProgress = sawProgress || text.startsWith(kProgressPrefix);
+        sawProgress = sawProgress || text.startsWith(kPrefix);
         return text.startsWith(firstTextFrame);
     });
 
@@ -313,12 +317,11 @@ TEST(ChangeVideoWindow, ClosingDuringLoadingEndsWithoutPlayback)
     // Long enough that loading is still going when the first message shows.
     const std::string clip = writeClip("window-long.avi", 900, {320, 240}, levelFrames({320, 240}));
     ChangeVideo window([&](QWidget*) { return QString::fromStdString(clip); }, newOpenCvVideoSource);
-    const RunResult result =
-        runPolling(window, [&] { return shownText(window).startsWith(kProgressPrefix); });
+    const RunResult result = runPolling(window, [&] { return shownText(window).startsWith(kPrefix); });
 
     EXPECT_FALSE(result.timedOut);
     EXPECT_LT(result.afterClose, 5s);
-    EXPECT_TRUE(shownText(window).startsWith(kProgressPrefix)) << "no text frame was shown";
+    EXPECT_TRUE(shownText(window).startsWith(kPrefix)) << "no text frame was shown";
 }
 
 // A file of one frame leaves nothing to play: the worker waits, in one long

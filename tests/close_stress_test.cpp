@@ -28,6 +28,7 @@
 #include "tests/support/output_capture.h"
 #include "video/opencv_video_source.h"
 #include "window/change_video.h"
+#include "worker/progress_message.h"
 #include "worker/silence_video_libraries.h"
 #include "worker/worker.h"
 
@@ -244,7 +245,7 @@ Outcome runOnce(const std::string& clip, const Plan& plan)
             ++outcome.lateActions;
             return;
         }
-        const bool progress = txt->toPlainText().startsWith(QStringLiteral("当前读取进度："));
+        const bool progress = txt->toPlainText().toStdString().starts_with(kProgressPrefix);
         const int shown = progress ? ++progressShown : ++framesShown;
         switch (plan.moment) {
         case Moment::Loading:
@@ -324,7 +325,7 @@ TEST(CloseAtAnyMoment, WorkerEndsPromptlyAndNoUiActionRunsAfterTheLoop)
     closeAtRandomMoments(flatClip("close-stress.avi", {64, 48}), 20261215);
 }
 
-// Frames of 2 x 4096 pixels: text frames of the most rows kept, 400.
+// Frames of 2 x 4096 pixels: text frames of the most rows kept.
 TEST(CloseAtAnyMoment, AlsoWithFramesFarTallerThanWide)
 {
     closeAtRandomMoments(flatClip("close-stress-tall.avi", {2, 4096}), 4096);

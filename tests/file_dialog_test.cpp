@@ -85,13 +85,14 @@ TEST(FileDialog, ChoosesOneExistingFileOrNothing)
         bool chosen;
     } cases[] = {
         // QFileDialog's own accept() is protected; QDialog's reaches it.
-        {"a chosen file",
-         [&](QFileDialog& d) {
-             d.selectFile(clip);
-             static_cast<QDialog&>(d).accept();
-         },
-         true},
-        {"a cancelled dialog", [](QFileDialog& d) { d.reject(); }, false},
+        {.what = "a chosen file",
+         .answer =
+             [&](QFileDialog& d) {
+                 d.selectFile(clip);
+                 static_cast<QDialog&>(d).accept();
+             },
+         .chosen = true},
+        {.what = "a cancelled dialog", .answer = [](QFileDialog& d) { d.reject(); }, .chosen = false},
     };
     for (const auto& c : cases) {
         const QString returned = runDialog([&](QFileDialog& dialog) {

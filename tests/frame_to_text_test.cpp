@@ -1,5 +1,6 @@
-// frameToText: exact characters at the grey boundaries, the row count, the
-// channel order and the 400-row cap.
+// frameToText: the text frame's shape, exact characters at the grey
+// boundaries, the row count, the channel order and the cap on rows; and the
+// check of a text frame's form that other tests share.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,11 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "tests/support/uniform_text.h"
 #include "textframe/frame_to_text.h"
+#include "textframe/text_frame_form.h"
 
 namespace {
-
-// Text frames keep at most this many rows, the top ones.
-constexpr int kMaxRows = 400;
 
 // The conversion done the plain way: grey the whole frame, scale the grey
 // picture to its full height, then two characters per cell for the top rows
@@ -24,14 +24,14 @@ std::string literalFrameToText(const cv::Mat& frame)
 {
     cv::Mat grey;
     cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
-    const int fullRows = static_cast<int>(92.0 * frame.rows / frame.cols);
+    const int fullRows = static_cast<int>(static_cast<double>(kCellsAcross) * frame.rows / frame.cols);
     if (fullRows == 0)
         return {};
     cv::Mat cells;
-    cv::resize(grey, cells, cv::Size(92, fullRows), 0, 0, cv::INTER_NEAREST);
+    cv::resize(grey, cells, cv::Size(kCellsAcross, fullRows), 0, 0, cv::INTER_NEAREST);
     std::string text;
-    for (int r = 0; r < std::min(fullRows, kMaxRows); ++r) {
-        for (int c = 0; c < 92; ++c) {
+    for (int r = 0; r < std::min(fullRows, kMaxTextRows); ++r) {
+        for (int c = 0; c < kCellsAcross; ++c) {
             const char ch = static_cast<char>(cells.at<unsigned char>(r, c) / 30.0 + 32);
             text += ch;
             text += ch;
@@ -50,11 +50,12 @@ testing::AssertionResult sameText(const std::string& actual, const std::string& 
     size_t at = 0;
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
         ++at;
-    const size_t rowStart = at - at % 185;
+    const size_t rowStart = at - at % kTextRowLength;
     return testing::AssertionFailure()
-           << actual.size() / 185 << " rows instead of " << expected.size() / 185
-           << "; first difference in row " << rowStart / 185 << ":\n  got      "
-           << actual.substr(rowStart, 184) << "\n  expected " << expected.substr(rowStart, 184);
+           << actual.size() / kTextRowLength << " rows instead of " << expected.size() / kTextRowLength
+           << "; first difference in row " << rowStart / kTextRowLength << ":\n  got      "
+           << actual.substr(rowStart, kTextRowCharacters) << "\n  expected "
+           << expected.substr(rowStart, kTextRowCharacters);
 }
 
 cv::Mat randomFrame(cv::Size size)
@@ -69,20 +70,19 @@ cv::Mat flat(int width, int height, unsigned char grey)
     return cv::Mat(height, width, CV_8UC3, cv::Scalar::all(grey));
 }
 
-// `rows` rows of 184 copies of `ch`, each ended by a line feed.
-std::string uniformText(char ch, int rows)
+// The shape's values, stated once here; every other test uses their names.
+TEST(TextFrameShape, HasItsValues)
 {
-    std::string row(184, ch);
-    row += '\n';
-    std::string text;
-    for (int r = 0; r < rows; ++r)
-        text += row;
-    return text;
+    EXPECT_EQ(kCellsAcross, 92);
+    EXPECT_EQ(kCopiesPerCell, 2);
+    EXPECT_EQ(kTextRowCharacters, 184);
+    EXPECT_EQ(kTextRowLength, 185);
+    EXPECT_EQ(kMaxTextRows, 400);
 }
 
 struct GreyCase {
-    unsigned char grey;
-    char expected;
+    unsigned char grey = 0;
+    char expected = 0;
 };
 
 class RampBoundary : public testing::TestWithParam<GreyCase> {};
@@ -91,44 +91,59 @@ class RampBoundary : public testing::TestWithParam<GreyCase> {};
 TEST_P(RampBoundary, FlatFrameGivesItsCharacterEverywhere)
 {
     const GreyCase c = GetParam();
-    EXPECT_EQ(frameToText(flat(92, 92, c.grey)), uniformText(c.expected, 92));
+    // A square frame gives as many rows as there are cells across.
+    EXPECT_EQ(frameToText(flat(kCellsAcross, kCellsAcross, c.grey)), uniformText(c.expected, kCellsAcross));
     EXPECT_EQ(rampCharacter(c.grey), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, RampBoundary,
-                         testing::Values(GreyCase{0, ' '}, GreyCase{29, ' '}, GreyCase{30, '!'},
-                                         GreyCase{60, '"'}, GreyCase{119, '#'}, GreyCase{120, '$'},
-                                         GreyCase{150, '%'}, GreyCase{209, '&'}, GreyCase{239, '\''},
-                                         GreyCase{240, '('}, GreyCase{255, '('}));
+const GreyCase kGreyCases[] = {
+    {.grey = 0, .expected = ' '},   {.grey = 29, .expected = ' '},  {.grey = 30, .expected = '!'},
+    {.grey = 60, .expected = '"'},  {.grey = 119, .expected = '#'}, {.grey = 120, .expected = '$'},
+    {.grey = 150, .expected = '%'}, {.grey = 209, .expected = '&'}, {.grey = 239, .expected = '\''},
+    {.grey = 240, .expected = '('}, {.grey = 255, .expected = '('},
+};
+
+INSTANTIATE_TEST_SUITE_P(Levels, RampBoundary, testing::ValuesIn(kGreyCases));
 
 struct SizeCase {
-    int width;
-    int height;
-    int rows;
+    int width = 0;
+    int height = 0;
+    int rows = 0;
 };
 
 class FrameSize : public testing::TestWithParam<SizeCase> {};
 
-// Rows keep the frame's proportions: 92 * height / width, truncated, but at
-// most 400; each row is 184 characters and a line feed.
+// Rows keep the frame's proportions: kCellsAcross * height / width,
+// truncated, but at most kMaxTextRows; each row is kTextRowCharacters
+// characters and a line feed.
 TEST_P(FrameSize, RowCountFollowsProportions)
 {
     const SizeCase c = GetParam();
     const std::string text = frameToText(flat(c.width, c.height, 255));
     EXPECT_EQ(text, uniformText('(', c.rows));
-    EXPECT_EQ(text.size(), static_cast<size_t>(c.rows) * 185);
+    EXPECT_EQ(text.size(), static_cast<size_t>(c.rows) * kTextRowLength);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FrameSize,
-                         testing::Values(SizeCase{1920, 1080, 51}, SizeCase{1280, 720, 51},
-                                         SizeCase{640, 480, 69}, SizeCase{720, 576, 73},
-                                         SizeCase{1080, 1920, 163}, SizeCase{1, 1, 92}, SizeCase{10, 3, 27},
-                                         SizeCase{92, 1, 1},
-                                         // more than 92 times wider than high: no rows at all
-                                         SizeCase{93, 1, 0}, SizeCase{4000, 2, 0},
-                                         // 400 rows are kept in full; taller ones are cut to 400
-                                         SizeCase{23, 100, 400}, SizeCase{92, 401, 400},
-                                         SizeCase{2, 4096, 400}, SizeCase{1, 9000, 400}));
+const SizeCase kSizeCases[] = {
+    {.width = 1920, .height = 1080, .rows = 51},
+    {.width = 1280, .height = 720, .rows = 51},
+    {.width = 640, .height = 480, .rows = 69},
+    {.width = 720, .height = 576, .rows = 73},
+    {.width = 1080, .height = 1920, .rows = 163},
+    {.width = 1, .height = 1, .rows = kCellsAcross},
+    {.width = 10, .height = 3, .rows = 27},
+    {.width = kCellsAcross, .height = 1, .rows = 1},
+    // more than kCellsAcross times wider than high: no rows at all
+    {.width = kCellsAcross + 1, .height = 1, .rows = 0},
+    {.width = 4000, .height = 2, .rows = 0},
+    // exactly the cap is kept in full; taller ones are cut to it
+    {.width = 23, .height = 100, .rows = kMaxTextRows},
+    {.width = kCellsAcross, .height = kMaxTextRows + 1, .rows = kMaxTextRows},
+    {.width = 2, .height = 4096, .rows = kMaxTextRows},
+    {.width = 1, .height = 9000, .rows = kMaxTextRows},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FrameSize, testing::ValuesIn(kSizeCases));
 
 TEST(FrameToText, ThreeChannelsAreReadAsBlueGreenRed)
 {
@@ -140,33 +155,36 @@ TEST(FrameToText, ThreeChannelsAreReadAsBlueGreenRed)
     } cases[] = {{{255, 0, 0}, ' '}, {{0, 255, 0}, '%'}, {{0, 0, 255}, '"'}};
     for (const auto& c : cases) {
         const cv::Mat frame(2, 2, CV_8UC3, c.bgr);
-        EXPECT_EQ(frameToText(frame), uniformText(c.expected, 92)) << c.bgr;
+        EXPECT_EQ(frameToText(frame), uniformText(c.expected, kCellsAcross)) << c.bgr;
     }
 }
 
 TEST(FrameToText, NarrowFrameIsEnlargedByRepeatingPixels)
 {
-    // Two pixels, left black and right white, make 46 rows; scaled to 92
-    // cells by nearest neighbour, each row's first 46 cells are dark and the
-    // last 46 bright.
+    // Two pixels, left black and right white, make half as many rows as
+    // there are cells; scaled to the cells by nearest neighbour, each row's
+    // left half is dark and its right half bright.
     cv::Mat frame = flat(2, 1, 0);
     frame.at<cv::Vec3b>(0, 1) = cv::Vec3b(255, 255, 255);
-    const std::string row = std::string(92, ' ') + std::string(92, '(') + "\n";
+    const std::string row =
+        std::string(kTextRowCharacters / 2, ' ') + std::string(kTextRowCharacters / 2, '(') + "\n";
     std::string expected;
-    for (int r = 0; r < 46; ++r)
+    for (int r = 0; r < kCellsAcross / 2; ++r)
         expected += row;
     EXPECT_EQ(frameToText(frame), expected);
 }
 
 TEST(FrameToText, TallFrameKeepsItsTopRows)
 {
-    // 1 x 1000 gives 92,000 rows, 92 for each source row; the top 400 show
-    // source rows 0 to 4, here one ramp level each.
+    // 1 x 1000 gives kCellsAcross rows for each source row; the rows kept
+    // show source rows 0 to 4 (the last only in part), here one ramp level
+    // each.
     cv::Mat frame = flat(1, 1000, 255);
     for (int r = 0; r < 5; ++r)
         frame.row(r).setTo(cv::Scalar::all(15 + 30 * r));
-    const std::string expected = uniformText(' ', 92) + uniformText('!', 92) + uniformText('"', 92) +
-                                 uniformText('#', 92) + uniformText('$', 32);
+    const std::string expected = uniformText(' ', kCellsAcross) + uniformText('!', kCellsAcross) +
+                                 uniformText('"', kCellsAcross) + uniformText('#', kCellsAcross) +
+                                 uniformText('$', kMaxTextRows - 4 * kCellsAcross);
     EXPECT_EQ(frameToText(frame), expected);
 }
 
@@ -194,7 +212,8 @@ TEST(FrameToText, MatchesGreyThenScaleOnRandomFrames)
 TEST(FrameToText, TallFramesGiveTheTopRowsOfTheFullScaling)
 {
     const cv::Size named[] = {
-        {2, 4096}, {3, 1000}, {1, 9000}, {5, 4097}, {7, 2001}, {92, 401}, {91, 397}, {13, 57}, {640, 2800},
+        {2, 4096}, {3, 1000}, {1, 9000},   {5, 4097}, {7, 2001}, {kCellsAcross, kMaxTextRows + 1},
+        {91, 397}, {13, 57},  {640, 2800},
     };
     for (const cv::Size size : named) {
         const cv::Mat frame = randomFrame(size);
@@ -213,6 +232,44 @@ TEST(FrameToText, TallFramesGiveTheTopRowsOfTheFullScaling)
 TEST(FrameToText, EmptyFrameGivesEmptyText)
 {
     EXPECT_EQ(frameToText(cv::Mat()), "");
+}
+
+// The check that the other tests and the fuzz target make of every text frame
+// shown: whole rows of ramp characters, each ended by a line feed, at most
+// the cap.
+TEST(TextFrameForm, TellsWellFormedTextFramesFromOthers)
+{
+    const std::string row = uniformText('(', 1);
+    // `text` with its character at `at` made `ch`.
+    const auto with = [](std::string text, size_t at, char ch) {
+        text[at] = ch;
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        int rows;  // -1: malformed
+    } cases[] = {
+        {.what = "no rows (a frame too wide for one)", .text = "", .rows = 0},
+        {.what = "one row", .text = row, .rows = 1},
+        {.what = "a frame of every grey", .text = frameToText(randomFrame({64, 48})), .rows = 69},
+        {.what = "the most rows kept", .text = uniformText(' ', kMaxTextRows), .rows = kMaxTextRows},
+        {.what = "a row more than the cap", .text = uniformText(' ', kMaxTextRows + 1), .rows = -1},
+        {.what = "a row without its line feed", .text = row.substr(0, kTextRowCharacters), .rows = -1},
+        {.what = "a character past the ramp",
+         .text = with(uniformText(' ', 3), kTextRowLength + 5, ')'),
+         .rows = -1},
+        {.what = "a character below the ramp", .text = with(row, 3, '\x1f'), .rows = -1},
+        {.what = "a line feed in place of a character", .text = with(row, 0, '\n'), .rows = -1},
+        {.what = "a character in place of the line feed",
+         .text = with(uniformText('!', 2), kTextRowLength - 1, '!'),
+         .rows = -1},
+        {.what = "a loading message", .text = "50%", .rows = -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(textFrameRows(c.text), c.rows) << c.what;
+        EXPECT_EQ(isWellFormedTextFrame(c.text), c.rows >= 0) << c.what;
+    }
 }
 
 }  // namespace

@@ -39,7 +39,10 @@
 #include "tests/support/clip_maker.h"
 #include "tests/support/output_capture.h"
 #include "tests/support/scripted_display.h"
+#include "textframe/frame_to_text.h"
+#include "textframe/text_frame_form.h"
 #include "video/opencv_video_source.h"
+#include "worker/progress_message.h"
 #include "worker/silence_video_libraries.h"
 #include "worker/worker.h"
 
@@ -188,21 +191,6 @@ std::string vp8WithFirstFrameClaiming(const std::string& name, const std::string
     at[5] = static_cast<char>(height & 0xff);
     at[6] = static_cast<char>(height >> 8);
     return writeBytes(name, bytes);
-}
-
-// Number of rows of a well-formed text frame (rows of 184 characters from ' '
-// to '(' each ended by a line feed), or -1.
-int textFrameRows(const std::string& text)
-{
-    if (text.size() % 185 != 0)
-        return -1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool rowEnd = i % 185 == 184;
-        if (rowEnd ? c != '\n' : (c < ' ' || c > '('))
-            return -1;
-    }
-    return static_cast<int>(text.size() / 185);
 }
 
 enum class Outcome {
@@ -363,14 +351,14 @@ constexpr std::chrono::seconds kTimeBound{10};
 constexpr int kPeakGrowthBoundMib = 768;
 
 struct HostileCase {
-    const char* name;
-    std::string (*make)();  // makes the file, returns its path
-    Outcome outcome;
-    int minFramesRead;         // progress messages shown, at least
-    int maxFramesRead;         // and at most
-    const char* lastProgress;  // the last progress message, if it is known
-    int textRows;              // rows of the first text frame, -1 if any
-    const char* rule;
+    const char* name = "";
+    std::string (*make)() = nullptr;  // makes the file, returns its path
+    Outcome outcome = Outcome::DialogAgain;
+    int minFramesRead = 0;              // progress messages shown, at least
+    int maxFramesRead = 0;              // and at most
+    const char* lastPercent = nullptr;  // the last progress message's percentage, if it is known
+    int textRows = -1;                  // rows of the first text frame, -1 if any
+    const char* rule = "";
     Needs needs = Needs::Nothing;
     // Started with the file's path before loading, runs beside it until its
     // result goes; none if null.
@@ -414,8 +402,8 @@ TEST_P(HostileInput, LoadsAsExpected)
     EXPECT_EQ(loaded.outcome, c.outcome);
     EXPECT_GE(loaded.progress.size(), static_cast<size_t>(c.minFramesRead));
     EXPECT_LE(loaded.progress.size(), static_cast<size_t>(c.maxFramesRead));
-    if (c.lastProgress != nullptr && !loaded.progress.empty()) {
-        EXPECT_EQ(loaded.progress.back(), c.lastProgress);
+    if (c.lastPercent != nullptr && !loaded.progress.empty()) {
+        EXPECT_EQ(loaded.progress.back(), std::string(kProgressPrefix) + c.lastPercent);
     }
     if (c.outcome == Outcome::Plays) {
         const int rows = textFrameRows(loaded.firstTextFrame);
@@ -429,97 +417,179 @@ TEST_P(HostileInput, LoadsAsExpected)
     EXPECT_LE(loaded.peakGrowthMib, c.peakGrowthBoundMib) << "MiB added to the peak memory";
 }
 
-// 48 frames of 160 x 120 (92 cells across, 69 rows): the healthy clip the
-// damaged ones are made from.
+// 48 frames of 160 x 120 (69 rows of text): the healthy clip the damaged ones
+// are made from.
 std::string healthyMp4()
 {
     return ffmpeg("healthy.mp4");
 }
 
 const HostileCase kHostileCases[] = {
-    {"healthy_clip", healthyMp4, Outcome::Plays, 47, 47, "当前读取进度：95%", 69,
-     "the undamaged clip: 47 frames after the probe, the last message at 46 of 48"},
-    {"zero_byte_file", [] { return writeBytes("empty.mp4", {}); }, Outcome::DialogAgain, 0, 0, nullptr, -1,
-     "an empty file does not open"},
-    {"text_file",
-     [] {
-         const std::string text = "Not a video.\nJust a few lines of text.\n";
-         return writeBytes("notes.txt", Bytes(text.begin(), text.end()));
-     },
-     Outcome::DialogAgain, 0, 0, nullptr, -1, "a text file does not open"},
-    {"directory",
-     [] {
-         const std::string path = scratchPath("a-folder.mp4");
-         std::filesystem::create_directories(fsPath(path));
-         return path;
-     },
-     Outcome::DialogAgain, 0, 0, nullptr, -1, "a folder does not open"},
-    {"unreadable_file",
-     [] {
-         const std::string path = ffmpeg("unreadable.mp4");
-         std::filesystem::permissions(fsPath(path), std::filesystem::perms::none);
-         return path;
-     },
-     Outcome::DialogAgain, 0, 0, nullptr, -1, "a file without read permission does not open",
-     Needs::NoReadPermission},
-    {"audio_only", [] { return ffmpeg("tone.wav"); }, Outcome::DialogAgain, 0, 0, nullptr, -1,
-     "a file without a video stream does not open"},
-    {"mp4_cut_before_index", [] { return cutShort(ffmpeg("index-at-end.mp4"), "cut-before-index.mp4", 0.8); },
-     Outcome::DialogAgain, 0, 0, nullptr, -1, "an MP4 whose index (at its end) is cut off does not open"},
-    {"mp4_cut_after_index", [] { return cutShort(ffmpeg("index-at-front.mp4"), "cut-after-index.mp4", 0.5); },
-     Outcome::Plays, 5, 40, nullptr, 69,
-     "an MP4 with its index in front, cut in half: opens and plays the frames that were there"},
-    {"raw_h264_stream", [] { return ffmpeg("raw.h264"); }, Outcome::Plays, 47, 47, "当前读取进度：0%", 69,
-     "a raw stream reports no frame total: the percentage stays 0 and loading goes on"},
-    {"single_frame", [] { return ffmpeg("single.mp4"); }, Outcome::StaysBlack, 0, 0, nullptr, -1,
-     "the probe takes the only frame: nothing to show"},
-    {"vp8_first_frame_narrower_than_stream",
-     [] { return vp8WithFirstFrameClaiming("vp8-narrower.webm", "vp8-64x48.webm", 26, 48); },
-     Outcome::StaysBlack, 0, 0, nullptr, -1,
-     "the video library refuses a frame narrower than the stream says: a failed probe"},
+    {.name = "healthy_clip",
+     .make = healthyMp4,
+     .outcome = Outcome::Plays,
+     .minFramesRead = 47,
+     .maxFramesRead = 47,
+     .lastPercent = "95%",
+     .textRows = 69,
+     .rule = "the undamaged clip: 47 frames after the probe, the last message at 46 of 48"},
+    {.name = "zero_byte_file",
+     .make = [] { return writeBytes("empty.mp4", {}); },
+     .outcome = Outcome::DialogAgain,
+     .rule = "an empty file does not open"},
+    {.name = "text_file",
+     .make =
+         [] {
+             const std::string text = "Not a video.\nJust a few lines of text.\n";
+             return writeBytes("notes.txt", Bytes(text.begin(), text.end()));
+         },
+     .outcome = Outcome::DialogAgain,
+     .rule = "a text file does not open"},
+    {.name = "directory",
+     .make =
+         [] {
+             const std::string path = scratchPath("a-folder.mp4");
+             std::filesystem::create_directories(fsPath(path));
+             return path;
+         },
+     .outcome = Outcome::DialogAgain,
+     .rule = "a folder does not open"},
+    {.name = "unreadable_file",
+     .make =
+         [] {
+             const std::string path = ffmpeg("unreadable.mp4");
+             std::filesystem::permissions(fsPath(path), std::filesystem::perms::none);
+             return path;
+         },
+     .outcome = Outcome::DialogAgain,
+     .rule = "a file without read permission does not open",
+     .needs = Needs::NoReadPermission},
+    {.name = "audio_only",
+     .make = [] { return ffmpeg("tone.wav"); },
+     .outcome = Outcome::DialogAgain,
+     .rule = "a file without a video stream does not open"},
+    {.name = "mp4_cut_before_index",
+     .make = [] { return cutShort(ffmpeg("index-at-end.mp4"), "cut-before-index.mp4", 0.8); },
+     .outcome = Outcome::DialogAgain,
+     .rule = "an MP4 whose index (at its end) is cut off does not open"},
+    {.name = "mp4_cut_after_index",
+     .make = [] { return cutShort(ffmpeg("index-at-front.mp4"), "cut-after-index.mp4", 0.5); },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 5,
+     .maxFramesRead = 40,
+     .textRows = 69,
+     .rule = "an MP4 with its index in front, cut in half: opens and plays the frames that were there"},
+    {.name = "raw_h264_stream",
+     .make = [] { return ffmpeg("raw.h264"); },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 47,
+     .maxFramesRead = 47,
+     .lastPercent = "0%",
+     .textRows = 69,
+     .rule = "a raw stream reports no frame total: the percentage stays 0 and loading goes on"},
+    {.name = "single_frame",
+     .make = [] { return ffmpeg("single.mp4"); },
+     .outcome = Outcome::StaysBlack,
+     .rule = "the probe takes the only frame: nothing to show"},
+    {.name = "vp8_first_frame_narrower_than_stream",
+     .make = [] { return vp8WithFirstFrameClaiming("vp8-narrower.webm", "vp8-64x48.webm", 26, 48); },
+     .outcome = Outcome::StaysBlack,
+     .rule = "the video library refuses a frame narrower than the stream says: a failed probe"},
     // OpenCV 4.6's FFmpeg reader, as released, hands out a frame of the
     // stream's size from a buffer of the picture's: 4000 rows copied from 2, a
     // crash. The OpenCV this program is built with refuses such a picture.
-    {"vp8_first_frame_shorter_than_stream",
-     [] { return vp8WithFirstFrameClaiming("vp8-shorter.webm", "vp8-64x4000.webm", 64, 2); },
-     Outcome::StaysBlack, 0, 0, nullptr, -1,
-     "a frame shorter than the stream says is refused, as a narrower one is, and nothing is read past it: "
-     "a failed probe"},
-    {"wider_than_92_to_1", [] { return ffmpeg("wide.mp4"); }, Outcome::Plays, 3, 3, nullptr, 0,
-     "a frame more than 92 times wider than high gives an empty text frame"},
-    {"uhd_3840x2160", [] { return ffmpeg("uhd.mp4"); }, Outcome::Plays, 3, 3, "当前读取进度：50%", 51,
-     "a 3840 x 2160 frame gives 51 rows"},
+    {.name = "vp8_first_frame_shorter_than_stream",
+     .make = [] { return vp8WithFirstFrameClaiming("vp8-shorter.webm", "vp8-64x4000.webm", 64, 2); },
+     .outcome = Outcome::StaysBlack,
+     .rule =
+         "a frame shorter than the stream says is refused, as a narrower one is, and nothing is read past "
+         "it: a failed probe"},
+    {.name = "too_wide_for_one_row",
+     .make = [] { return ffmpeg("wide.mp4"); },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 3,
+     .maxFramesRead = 3,
+     .textRows = 0,
+     .rule = "a frame too wide for a single row of text gives an empty text frame"},
+    {.name = "uhd_3840x2160",
+     .make = [] { return ffmpeg("uhd.mp4"); },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 3,
+     .maxFramesRead = 3,
+     .lastPercent = "50%",
+     .textRows = 51,
+     .rule = "a 3840 x 2160 frame gives 51 rows"},
     // Frames far taller than wide: 188,416 rows in full for 2 x 4096, 35 MB of
-    // text per frame; only the top 400 rows are kept.
-    {"tall_h264_mp4", [] { return ffmpeg("tall.mp4"); }, Outcome::Plays, 23, 23, "当前读取进度：91%", 400,
-     "2 x 4096 H.264 in MP4: the top 400 rows"},
-    {"tall_vp9_webm", [] { return ffmpeg("tall.webm"); }, Outcome::Plays, 23, 23, nullptr, 400,
-     "2 x 4096 VP9 in WebM: the top 400 rows"},
-    {"tall_mpeg4_avi", [] { return ffmpeg("tall.avi"); }, Outcome::Plays, 23, 23, "当前读取进度：91%", 400,
-     "2 x 4096 MPEG-4 in AVI: the top 400 rows"},
-    {"tall_odd_ffv1_mkv", [] { return ffmpeg("tall.mkv"); }, Outcome::Plays, 23, 23, nullptr, 400,
-     "3 x 4097 grey FFV1 in Matroska: the top 400 rows"},
-    {"sliver_1x200000_ffv1_mkv", [] { return ffmpeg("sliver.mkv"); }, Outcome::Plays, 3, 3, nullptr, 400,
-     "1 x 200,000 pixels, 18.4 million rows (3.4 GB of text) in full: the top 400 rows"},
+    // text per frame; only the top rows are kept.
+    {.name = "tall_h264_mp4",
+     .make = [] { return ffmpeg("tall.mp4"); },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 23,
+     .maxFramesRead = 23,
+     .lastPercent = "91%",
+     .textRows = kMaxTextRows,
+     .rule = "2 x 4096 H.264 in MP4: the top rows"},
+    {.name = "tall_vp9_webm",
+     .make = [] { return ffmpeg("tall.webm"); },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 23,
+     .maxFramesRead = 23,
+     .textRows = kMaxTextRows,
+     .rule = "2 x 4096 VP9 in WebM: the top rows"},
+    {.name = "tall_mpeg4_avi",
+     .make = [] { return ffmpeg("tall.avi"); },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 23,
+     .maxFramesRead = 23,
+     .lastPercent = "91%",
+     .textRows = kMaxTextRows,
+     .rule = "2 x 4096 MPEG-4 in AVI: the top rows"},
+    {.name = "tall_odd_ffv1_mkv",
+     .make = [] { return ffmpeg("tall.mkv"); },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 23,
+     .maxFramesRead = 23,
+     .textRows = kMaxTextRows,
+     .rule = "3 x 4097 grey FFV1 in Matroska: the top rows"},
+    {.name = "sliver_1x200000_ffv1_mkv",
+     .make = [] { return ffmpeg("sliver.mkv"); },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 3,
+     .maxFramesRead = 3,
+     .textRows = kMaxTextRows,
+     .rule = "1 x 200,000 pixels, 18.4 million rows (3.4 GB of text) in full: the top rows"},
     // The largest frame that opens is 8K UHD, and the largest block that the
     // video library may allocate is one such frame in 8-bit RGBA.
-    {"uhd8k_rgba_png_mkv", [] { return ffmpeg("uhd8k-rgba.mkv"); }, Outcome::Plays, 1, 1, nullptr, 51,
-     "7680 x 4320 RGBA, the largest frame and the largest picture the library may decode: plays"},
-    {"one_column_over_uhd8k", [] { return ffmpeg("over-uhd8k.mkv"); }, Outcome::DialogAgain, 0, 0, nullptr,
-     -1, "7681 x 4320 does not open"},
+    {.name = "uhd8k_rgba_png_mkv",
+     .make = [] { return ffmpeg("uhd8k-rgba.mkv"); },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 1,
+     .maxFramesRead = 1,
+     .textRows = 51,
+     .rule = "7680 x 4320 RGBA, the largest frame and the largest picture the library may decode: plays"},
+    {.name = "one_column_over_uhd8k",
+     .make = [] { return ffmpeg("over-uhd8k.mkv"); },
+     .outcome = Outcome::DialogAgain,
+     .rule = "7681 x 4320 does not open"},
     // Decompression bombs: a few megabytes that decode to gigabytes.
-    {"huge_frames_png_mkv", [] { return ffmpeg("huge-frames.mkv"); }, Outcome::DialogAgain, 0, 0, nullptr, -1,
-     "16000 x 16000 frames, far over the pixel limit, do not open, and are never decoded", Needs::Nothing,
-     nullptr, 64},
-    {"png_stream_growing_midway",
-     [] {
-         const std::string small = ffmpeg("small.pngs");
-         return concatenate("grows-midway.pngs", {small, ffmpeg("huge-frame.pngs"), small});
-     },
-     Outcome::Plays, 5, 5, nullptr, 69,
-     "a stream of 64 x 48 pictures whose seventh is 16000 x 16000: loading stops there, before that "
-     "picture is decoded",
-     Needs::Nothing, nullptr, 64},
+    {.name = "huge_frames_png_mkv",
+     .make = [] { return ffmpeg("huge-frames.mkv"); },
+     .outcome = Outcome::DialogAgain,
+     .rule = "16000 x 16000 frames, far over the pixel limit, do not open, and are never decoded",
+     .peakGrowthBoundMib = 64},
+    {.name = "png_stream_growing_midway",
+     .make =
+         [] {
+             const std::string small = ffmpeg("small.pngs");
+             return concatenate("grows-midway.pngs", {small, ffmpeg("huge-frame.pngs"), small});
+         },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 5,
+     .maxFramesRead = 5,
+     .textRows = 69,
+     .rule = "a stream of 64 x 48 pictures whose seventh is 16000 x 16000: loading stops there, before that "
+             "picture is decoded",
+     .peakGrowthBoundMib = 64},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kHostileCases), caseName<HostileCase>);
@@ -573,19 +643,19 @@ private:
 };
 
 const HostileCase kNamedPipeCases[] = {
-    {"named_pipe",
-     [] {
-         const std::string path = scratchPath("pipe.mp4");
-         std::filesystem::remove(path);
-         if (::mkfifo(path.c_str(), 0600) != 0)
-             throw std::runtime_error("cannot make " + path);
-         return path;
-     },
-     Outcome::DialogAgain, 0, 0, nullptr, -1,
-     "a named pipe without a writer does not open (opening it would wait for a writer for ever)",
-     Needs::Nothing,
+    {.name = "named_pipe",
+     .make =
+         [] {
+             const std::string path = scratchPath("pipe.mp4");
+             std::filesystem::remove(path);
+             if (::mkfifo(path.c_str(), 0600) != 0)
+                 throw std::runtime_error("cannot make " + path);
+             return path;
+         },
+     .outcome = Outcome::DialogAgain,
+     .rule = "a named pipe without a writer does not open (opening it would wait for a writer for ever)",
      // A writer comes once the time bound has passed.
-     [](const std::string& path) -> std::shared_ptr<void> {
+     .companion = [](const std::string& path) -> std::shared_ptr<void> {
          return std::make_shared<PipeWriter>(path, kTimeBound + std::chrono::seconds(1));
      }},
 };
@@ -788,10 +858,10 @@ std::string damage(Bytes& bytes, std::mt19937& random)
 }
 
 struct DamagedCase {
-    const char* name;
-    std::string (*make)();  // makes the healthy clip, returns its path
-    const char* extension;
-    unsigned seed;
+    const char* name = "";
+    std::string (*make)() = nullptr;  // makes the healthy clip, returns its path
+    const char* extension = "";
+    unsigned seed = 0;
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* out)
@@ -823,7 +893,7 @@ TEST_P(DamagedClip, EveryCopyLoadsToItsEndPromptlyAndQuietly)
         const Loaded loaded = load(path);
         SCOPED_TRACE(name + ": " + what);
         EXPECT_LT(loaded.took, kTimeBound);
-        EXPECT_LE(loaded.progress.size(), 6001u);
+        EXPECT_LE(loaded.progress.size(), static_cast<size_t>(kMaxFramesRead));
         EXPECT_EQ(loaded.output, "") << "the program must print nothing";
         if (loaded.outcome == Outcome::Plays) {
             EXPECT_GE(textFrameRows(loaded.firstTextFrame), 0) << "malformed text frame";
@@ -834,16 +904,18 @@ TEST_P(DamagedClip, EveryCopyLoadsToItsEndPromptlyAndQuietly)
 }
 
 const DamagedCase kDamagedCases[] = {
-    {"h264_mp4", [] { return ffmpeg("small.mp4"); }, ".mp4", 1},
-    {"mjpeg_avi",
-     [] {
-         return writeClip("small.avi", 24, {64, 48}, [](int i) { return flatFrame({64, 48}, i * 10); });
-     },
-     ".avi", 2},
-    {"mpeg4_mkv", [] { return ffmpeg("small.mkv"); }, ".mkv", 3},
-    {"h264_ts", [] { return ffmpeg("small.ts"); }, ".ts", 4},
-    {"vp8_webm", [] { return ffmpeg("small.webm"); }, ".webm", 5},
-    {"hevc_mp4", [] { return ffmpeg("small-hevc.mp4"); }, ".mp4", 6},
+    {.name = "h264_mp4", .make = [] { return ffmpeg("small.mp4"); }, .extension = ".mp4", .seed = 1},
+    {.name = "mjpeg_avi",
+     .make =
+         [] {
+             return writeClip("small.avi", 24, {64, 48}, [](int i) { return flatFrame({64, 48}, i * 10); });
+         },
+     .extension = ".avi",
+     .seed = 2},
+    {.name = "mpeg4_mkv", .make = [] { return ffmpeg("small.mkv"); }, .extension = ".mkv", .seed = 3},
+    {.name = "h264_ts", .make = [] { return ffmpeg("small.ts"); }, .extension = ".ts", .seed = 4},
+    {.name = "vp8_webm", .make = [] { return ffmpeg("small.webm"); }, .extension = ".webm", .seed = 5},
+    {.name = "hevc_mp4", .make = [] { return ffmpeg("small-hevc.mp4"); }, .extension = ".mp4", .seed = 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(Copies, DamagedClip, testing::ValuesIn(kDamagedCases), caseName<DamagedCase>);

@@ -15,8 +15,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "textframe/frame_to_text.h"
 #include "window/replace_text.h"
 #include "window/window_shape.h"
+#include "worker/progress_message.h"
 
 namespace {
 
@@ -50,10 +52,10 @@ QString block(int rows, int columns, char first)
     return QString::fromStdString(text);
 }
 
-const QString kProgress = QStringLiteral("当前读取进度：5%");
-const QString kOtherProgress = QStringLiteral("当前读取进度：6%");
-const QString kFrame = block(51, 184, ' ');
-const QString kOtherFrame = block(51, 184, '!');
+const QString kProgress = QString::fromStdString(progressMessage(5, 100));
+const QString kOtherProgress = QString::fromStdString(progressMessage(6, 100));
+const QString kFrame = block(51, kTextRowCharacters, ' ');
+const QString kOtherFrame = block(51, kTextRowCharacters, '!');
 // Wider and taller than the window, so that the area can be scrolled.
 const QString kLarge = block(300, 400, ' ');
 
@@ -72,7 +74,7 @@ std::string describe(const QPlainTextEdit& area)
 }
 
 struct UserAction {
-    const char* name;
+    const char* name = "";
     std::function<void(QPlainTextEdit&)> act;
 };
 
@@ -111,28 +113,32 @@ TEST_P(ReplaceText, LeavesTheAreaAsSetPlainTextDoes)
 
 INSTANTIATE_TEST_SUITE_P(
     UserActions, ReplaceText,
-    testing::Values(UserAction{"nothing", [](QPlainTextEdit&) {}},
-                    UserAction{"cursor moved into the text",
-                               [](QPlainTextEdit& a) {
-                                   QTextCursor c = a.textCursor();
-                                   c.setPosition(std::min(10, a.document()->characterCount() - 1));
-                                   a.setTextCursor(c);
-                               }},
-                    UserAction{"cursor moved to the end (scrolls)",
-                               [](QPlainTextEdit& a) { a.moveCursor(QTextCursor::End); }},
-                    UserAction{"everything selected", [](QPlainTextEdit& a) { a.selectAll(); }},
-                    UserAction{"a character typed (undo becomes possible)",
-                               [](QPlainTextEdit& a) { a.insertPlainText(QStringLiteral("x")); }},
-                    UserAction{"typed, then undone (redo becomes possible)",
-                               [](QPlainTextEdit& a) {
-                                   a.insertPlainText(QStringLiteral("x"));
-                                   a.undo();
-                               }},
-                    UserAction{"scrolled without moving the cursor",
-                               [](QPlainTextEdit& a) {
-                                   a.horizontalScrollBar()->setValue(40);
-                                   a.verticalScrollBar()->setValue(3);
-                               }}),
+    testing::Values(UserAction{.name = "nothing", .act = [](QPlainTextEdit&) {}},
+                    UserAction{.name = "cursor moved into the text",
+                               .act =
+                                   [](QPlainTextEdit& a) {
+                                       QTextCursor c = a.textCursor();
+                                       c.setPosition(std::min(10, a.document()->characterCount() - 1));
+                                       a.setTextCursor(c);
+                                   }},
+                    UserAction{.name = "cursor moved to the end (scrolls)",
+                               .act = [](QPlainTextEdit& a) { a.moveCursor(QTextCursor::End); }},
+                    UserAction{.name = "everything selected",
+                               .act = [](QPlainTextEdit& a) { a.selectAll(); }},
+                    UserAction{.name = "a character typed (undo becomes possible)",
+                               .act = [](QPlainTextEdit& a) { a.insertPlainText(QStringLiteral("x")); }},
+                    UserAction{.name = "typed, then undone (redo becomes possible)",
+                               .act =
+                                   [](QPlainTextEdit& a) {
+                                       a.insertPlainText(QStringLiteral("x"));
+                                       a.undo();
+                                   }},
+                    UserAction{.name = "scrolled without moving the cursor",
+                               .act =
+                                   [](QPlainTextEdit& a) {
+                                       a.horizontalScrollBar()->setValue(40);
+                                       a.verticalScrollBar()->setValue(3);
+                                   }}),
     [](const testing::TestParamInfo<UserAction>& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

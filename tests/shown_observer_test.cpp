@@ -53,7 +53,7 @@ TEST(ShownObserver, SeesEveryTextShownInOrder)
         ASSERT_TRUE(capture.read(frame));  // the probe
         std::vector<std::string> textFrames;
         for (int m = 0; capture.read(frame); ++m) {
-            if (m % 3 == 0)
+            if (m % kSamplingStep == 0)
                 textFrames.push_back(frameToText(frame));
             expected.push_back(progressMessage(m, total));
         }

@@ -30,10 +30,10 @@ constexpr char kNoPlatform[] =
     "the application may fix this problem.\n\nAvailable platform plugins are: minimal, offscreen, xcb.\n";
 
 struct FatalCase {
-    const char* name;
+    const char* name = "";
     std::function<void()> raise;
     // What standard error holds in the end, all of it.
-    const char* stderrPattern;
+    const char* stderrPattern = "";
 };
 
 void fatalOnNewThread(const char* message)
@@ -44,64 +44,76 @@ void fatalOnNewThread(const char* message)
 
 const FatalCase kFatalCases[] = {
     // The line names the program, then gives the message.
-    {"MainThread", [] { qFatal("no display"); }, "^velbo: no display\n$"},
+    {.name = "MainThread", .raise = [] { qFatal("no display"); }, .stderrPattern = "^velbo: no display\n$"},
     // Qt's start-up failures come in several lines; the report is one.
-    {"SeveralLines", [] { qFatal("first line\n\nsecond line\n"); }, "^velbo: first line second line\n$"},
-    {"OtherThread", [] { fatalOnNewThread("from a worker"); }, "^velbo: from a worker\n$"},
+    {.name = "SeveralLines",
+     .raise = [] { qFatal("first line\n\nsecond line\n"); },
+     .stderrPattern = "^velbo: first line second line\n$"},
+    {.name = "OtherThread",
+     .raise = [] { fatalOnNewThread("from a worker"); },
+     .stderrPattern = "^velbo: from a worker\n$"},
     // The X plugin could not reach the display: the line names the display,
     // not the plugins.
-    {"DisplayUnreachable",
-     [] {
-         qCWarning(xcbCategory, "could not connect to display :99");
-         qFatal("%s", kNoPlatform);
-     },
-     "^velbo: cannot open the display \":99\"\n$"},
-    {"NoDisplayNamed",
-     [] {
-         qCWarning(xcbCategory, "could not connect to display ");
-         qFatal("%s", kNoPlatform);
-     },
-     "^velbo: cannot open a display: DISPLAY is not set\n$"},
+    {.name = "DisplayUnreachable",
+     .raise =
+         [] {
+             qCWarning(xcbCategory, "could not connect to display :99");
+             qFatal("%s", kNoPlatform);
+         },
+     .stderrPattern = "^velbo: cannot open the display \":99\"\n$"},
+    {.name = "NoDisplayNamed",
+     .raise =
+         [] {
+             qCWarning(xcbCategory, "could not connect to display ");
+             qFatal("%s", kNoPlatform);
+         },
+     .stderrPattern = "^velbo: cannot open a display: DISPLAY is not set\n$"},
     // A platform asked for by name (QT_QPA_PLATFORM) that is not there, or
     // that could not start: the line names it, and what it said.
-    {"PlatformNotThere",
-     [] {
-         qCWarning(pluginCategory, "Could not find the Qt platform plugin \"wayland\" in \"\"");
-         qFatal("%s", kNoPlatform);
-     },
-     "^velbo: there is no platform \"wayland\"; available: minimal, offscreen, xcb\\.\n$"},
-    {"PlatformCannotStart",
-     [] {
-         qCWarning(waylandCategory, "Failed to create wl_display (No such file or directory)");
-         qCInfo(pluginCategory,
-                "Could not load the Qt platform plugin \"wayland\" in \"\" even though it was found.");
-         qFatal("%s", kNoPlatform);
-     },
-     "^velbo: cannot start the platform \"wayland\": Failed to create wl_display \\(No such file or "
-     "directory\\)\n$"},
+    {.name = "PlatformNotThere",
+     .raise =
+         [] {
+             qCWarning(pluginCategory, "Could not find the Qt platform plugin \"wayland\" in \"\"");
+             qFatal("%s", kNoPlatform);
+         },
+     .stderrPattern = "^velbo: there is no platform \"wayland\"; available: minimal, offscreen, xcb\\.\n$"},
+    {.name = "PlatformCannotStart",
+     .raise =
+         [] {
+             qCWarning(waylandCategory, "Failed to create wl_display (No such file or directory)");
+             qCInfo(pluginCategory,
+                    "Could not load the Qt platform plugin \"wayland\" in \"\" even though it was found.");
+             qFatal("%s", kNoPlatform);
+         },
+     .stderrPattern = "^velbo: cannot start the platform \"wayland\": Failed to create wl_display \\(No such "
+                      "file or directory\\)\n$"},
     // Other start-up failures keep Qt's words: no platform plugin found at
     // all, or a failure after a platform had started all the same.
-    {"NoPlatformPlugin", [] { qFatal("%s", kNoPlatform); },
-     "^velbo: This application failed to start because no Qt platform plugin could be initialized\\. "
-     "Reinstalling the application may fix this problem\\. Available platform plugins are: minimal, "
-     "offscreen, xcb\\.\n$"},
-    {"OtherFailureAfterDisplayWarning",
-     [] {
-         qCWarning(xcbCategory, "could not connect to display :99");
-         qFatal("cannot load the video module");
-     },
-     "^velbo: cannot load the video module\n$"},
+    {.name = "NoPlatformPlugin",
+     .raise = [] { qFatal("%s", kNoPlatform); },
+     .stderrPattern =
+         "^velbo: This application failed to start because no Qt platform plugin could be initialized\\. "
+         "Reinstalling the application may fix this problem\\. Available platform plugins are: minimal, "
+         "offscreen, xcb\\.\n$"},
+    {.name = "OtherFailureAfterDisplayWarning",
+     .raise =
+         [] {
+             qCWarning(xcbCategory, "could not connect to display :99");
+             qFatal("cannot load the video module");
+         },
+     .stderrPattern = "^velbo: cannot load the video module\n$"},
     // Two at once: one is reported, the other waits for the end.
-    {"TwoThreadsAtOnce",
-     [] {
-         std::thread first([] { qFatal("first"); });
-         std::thread second([] { qFatal("second"); });
-         first.join();
-         second.join();
-     },
+    {.name = "TwoThreadsAtOnce",
+     .raise =
+         [] {
+             std::thread first([] { qFatal("first"); });
+             std::thread second([] { qFatal("second"); });
+             first.join();
+             second.join();
+         },
      // first or second; GoogleTest's regular expressions on Windows have no
      // alternation.
-     "^velbo: \\w+\n$"},
+     .stderrPattern = "^velbo: \\w+\n$"},
 };
 
 class FatalMessage : public testing::TestWithParam<FatalCase> {};

@@ -172,9 +172,9 @@ TEST(VideoModule, ModuleThatCannotBeLoadedIsReportedInOneLine)
         const char* what;
         std::string path;
     } cases[] = {
-        {"missing", scratchPath("nowhere/velbo_video.so")},
-        {"not a library", notALibrary},
-        {"a library without the module's functions", VELBO_NOT_A_VIDEO_MODULE},
+        {.what = "missing", .path = scratchPath("nowhere/velbo_video.so")},
+        {.what = "not a library", .path = notALibrary},
+        {.what = "a library without the module's functions", .path = VELBO_NOT_A_VIDEO_MODULE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

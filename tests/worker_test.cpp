@@ -11,6 +11,8 @@
 
 #include "tests/support/clip_maker.h"
 #include "tests/support/scripted_display.h"
+#include "tests/support/uniform_text.h"
+#include "textframe/frame_to_text.h"
 #include "video/opencv_video_source.h"
 #include "worker/progress_message.h"
 #include "worker/worker.h"
@@ -18,15 +20,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// `rows` rows of 184 copies of `ch`, each ended by a line feed.
-std::string uniformText(char ch, int rows)
-{
-    std::string text;
-    for (int r = 0; r < rows; ++r)
-        text += std::string(184, ch) + '\n';
-    return text;
-}
 
 // Frame i is flat at the middle of ramp level i mod 9, so its text frame is
 // all one character, 32 + i mod 9, even after lossy compression.
@@ -84,7 +77,7 @@ TEST(WorkerOnRealClip, SamplesEveryThirdFrameAfterTheProbeAndLoopsThem)
     EXPECT_FALSE(display.quitRequested);
 }
 
-TEST(WorkerOnRealClip, FramesFarTallerThanWideKeepTheTop400RowsOfText)
+TEST(WorkerOnRealClip, FramesFarTallerThanWideKeepTheirCappedTopRowsOfText)
 {
     // 2 x 4096 pixels: 188,416 rows in full, 35 MB of text per frame.
     const std::string clip = writeClip("levels-tall.avi", 20, {2, 4096}, [](int i) {
@@ -102,7 +95,7 @@ TEST(WorkerOnRealClip, FramesFarTallerThanWideKeepTheTop400RowsOfText)
     const std::vector<std::string> frames = display.textFrames();
     ASSERT_EQ(frames.size(), 7u);
     for (size_t i = 0; i < frames.size(); ++i)
-        EXPECT_EQ(frames[i], uniformText(levelCharacter(sampled[i]), 400)) << "text frame " << i;
+        EXPECT_EQ(frames[i], uniformText(levelCharacter(sampled[i]), kMaxTextRows)) << "text frame " << i;
 }
 
 TEST(WorkerOnRealClip, FileThatIsNotAVideoBringsTheDialogBack)
@@ -155,18 +148,44 @@ TEST(WorkerOnRealClip, SingleFrameFileShowsNothingUntilClosed)
 
 // ------------------------------------------------------------ scripted source
 
+// The loading rules' values, stated once here; every other case uses their
+// names.
+TEST(Loading, RulesHaveTheirValues)
+{
+    EXPECT_EQ(kSamplingStep, 3);
+    EXPECT_EQ(kLoadingLimit, 6000);
+    EXPECT_EQ(kFrameTotalCap, 6000);
+    EXPECT_EQ(kMaxFramesRead, 6001);
+    EXPECT_EQ(kMaxTextFrames, 2001);
+}
+
 struct LoadingCase {
-    const char* rule;
-    int frames;            // delivered, the probe included
-    double reportedTotal;  // what the file claims
-    int failFrom;          // the read of this frame (0 = probe) fails; -1: none
-    int failRetrieveAt;    // this frame is decoded but cannot be delivered; -1: none
-    size_t messages;       // progress messages shown
-    size_t textFrames;
-    const char* lastMessage;
+    const char* rule = "";
+    int frames = 0;                     // delivered, the probe included
+    double reportedTotal = 0;           // what the file claims
+    int failFrom = -1;                  // the read of this frame (0 = probe) fails; -1: none
+    int failRetrieveAt = -1;            // this frame is decoded but cannot be delivered; -1: none
+    size_t messages = 0;                // progress messages shown
+    size_t textFrames = 0;              // text frames made
+    const char* lastPercent = nullptr;  // the last progress message's percentage; null: no check
 };
 
+void PrintTo(const LoadingCase& c, std::ostream* out)
+{
+    *out << c.rule;
+}
+
 class Loading : public testing::TestWithParam<LoadingCase> {};
+
+// Frame i drawn so that its text frame, one row, is no other frame's: i in
+// base 9, a ramp level per digit, a digit per cell.
+cv::Mat numberedFrame(int i)
+{
+    cv::Mat frame(1, kCellsAcross, CV_8UC3);
+    for (int cell = 0; cell < kCellsAcross; ++cell, i /= 9)
+        frame.at<cv::Vec3b>(0, cell) = cv::Vec3b::all(levelGrey(i % 9));
+    return frame;
+}
 
 TEST_P(Loading, ReadsSamplesAndReports)
 {
@@ -176,42 +195,99 @@ TEST_P(Loading, ReadsSamplesAndReports)
     source.reportedTotal = c.reportedTotal;
     source.failFrom = c.failFrom;
     source.failRetrieveAt = c.failRetrieveAt;
+    source.draw = numberedFrame;
     ScriptedDisplay display;
     display.answers = {"clip.mp4"};
-    // One whole pass of playback, then close at the pause that would start
-    // the next.
-    display.closeWhen = [&c](const ScriptedDisplay& d) { return d.pauses.size() == c.textFrames + 1; };
+    // One whole pass of playback and the first text frame of the next, then
+    // close at the pause after it; with nothing to play, at the first wait.
+    const size_t played = c.textFrames == 0 ? 0 : c.textFrames + 1;
+    display.closeWhen = [played](const ScriptedDisplay& d) { return d.pauses.size() == played + 1; };
 
     runWorker(display, source);
 
     SCOPED_TRACE(c.rule);
     const std::vector<std::string> messages = display.progressMessages();
     EXPECT_EQ(messages.size(), c.messages);
-    EXPECT_EQ(display.textFrames().size(), c.textFrames);
-    if (c.lastMessage != nullptr) {
+    // The loop starts again after exactly c.textFrames text frames (no two
+    // frames make the same text).
+    const std::vector<std::string> frames = display.textFrames();
+    ASSERT_EQ(frames.size(), played);
+    if (!frames.empty()) {
+        EXPECT_EQ(std::count(frames.begin(), frames.end(), frames.front()), 2) << "the first text frame";
+        EXPECT_EQ(frames.back(), frames.front()) << "the text frame after one pass";
+    }
+    if (c.lastPercent != nullptr) {
         ASSERT_FALSE(messages.empty());
-        EXPECT_EQ(messages.back(), std::string("当前读取进度：") + c.lastMessage);
+        EXPECT_EQ(messages.back(), std::string(kProgressPrefix) + c.lastPercent);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Loading,
-    testing::Values(LoadingCase{"a file that reports its 720 frames", 720, 720, -1, -1, 719, 240, "99%"},
-                    LoadingCase{"the total is capped at 6000 and loading stops after sampling at m = 6000",
-                                10000, 10000, -1, -1, 6001, 2001, "100%"},
-                    LoadingCase{"more frames than reported: past 100", 400, 300, -1, -1, 399, 133, "132%"},
-                    LoadingCase{"more frames than reported, stopped by the limit", 8000, 5000, -1, -1, 6001,
-                                2001, "120%"},
-                    LoadingCase{"fewer frames than reported: short of 100", 100, 200, -1, -1, 99, 33, "49%"},
-                    LoadingCase{"a read failing mid-file ends loading", 720, 720, 50, -1, 49, 17, "6%"},
-                    LoadingCase{"a sampled frame that cannot be delivered mid-file ends loading", 720, 720,
-                                -1, 49, 48, 16, "6%"},
-                    LoadingCase{"an unknown total shows 0", 30, 0, -1, -1, 29, 10, "0%"},
-                    LoadingCase{"a negative total shows 0", 30, -9.2e18, -1, -1, 29, 10, "0%"},
-                    LoadingCase{"a single frame is only the probe", 1, 1, -1, -1, 0, 0, nullptr},
-                    LoadingCase{"a failing probe skips loading", 720, 720, 0, -1, 0, 0, nullptr},
-                    LoadingCase{"a probe frame that cannot be delivered skips loading", 720, 720, -1, 0, 0, 0,
-                                nullptr}));
+const LoadingCase kLoadingCases[] = {
+    {.rule = "a file that reports its 720 frames",
+     .frames = 720,
+     .reportedTotal = 720,
+     .messages = 719,
+     .textFrames = 240,
+     .lastPercent = "99%"},
+    {.rule = "the total is capped and loading stops right after sampling past the limit",
+     .frames = 10000,
+     .reportedTotal = 10000,
+     .messages = kMaxFramesRead,
+     .textFrames = kMaxTextFrames,
+     .lastPercent = "100%"},
+    {.rule = "more frames than reported: past 100",
+     .frames = 400,
+     .reportedTotal = 300,
+     .messages = 399,
+     .textFrames = 133,
+     .lastPercent = "132%"},
+    {.rule = "more frames than reported, stopped by the limit",
+     .frames = 8000,
+     .reportedTotal = 5000,
+     .messages = kMaxFramesRead,
+     .textFrames = kMaxTextFrames,
+     .lastPercent = "120%"},
+    {.rule = "fewer frames than reported: short of 100",
+     .frames = 100,
+     .reportedTotal = 200,
+     .messages = 99,
+     .textFrames = 33,
+     .lastPercent = "49%"},
+    {.rule = "a read failing mid-file ends loading",
+     .frames = 720,
+     .reportedTotal = 720,
+     .failFrom = 50,
+     .messages = 49,
+     .textFrames = 17,
+     .lastPercent = "6%"},
+    {.rule = "a sampled frame that cannot be delivered mid-file ends loading",
+     .frames = 720,
+     .reportedTotal = 720,
+     .failRetrieveAt = 49,
+     .messages = 48,
+     .textFrames = 16,
+     .lastPercent = "6%"},
+    {.rule = "an unknown total shows 0",
+     .frames = 30,
+     .reportedTotal = 0,
+     .messages = 29,
+     .textFrames = 10,
+     .lastPercent = "0%"},
+    {.rule = "a negative total shows 0",
+     .frames = 30,
+     .reportedTotal = -9.2e18,
+     .messages = 29,
+     .textFrames = 10,
+     .lastPercent = "0%"},
+    {.rule = "a single frame is only the probe", .frames = 1, .reportedTotal = 1},
+    {.rule = "a failing probe skips loading", .frames = 720, .reportedTotal = 720, .failFrom = 0},
+    {.rule = "a probe frame that cannot be delivered skips loading",
+     .frames = 720,
+     .reportedTotal = 720,
+     .failRetrieveAt = 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Loading, testing::ValuesIn(kLoadingCases));
 
 TEST(Loading, StopsBeforeTheNextReadWhenTheWindowCloses)
 {
@@ -237,7 +313,8 @@ ScriptedSource threeTextFrames()
     ScriptedSource source;
     source.frames = 9;
     source.reportedTotal = 9;
-    source.draw = [](int i) { return flatFrame({92, 1}, static_cast<unsigned char>(30 * i)); };
+    // One row of text each.
+    source.draw = [](int i) { return flatFrame({kCellsAcross, 1}, static_cast<unsigned char>(30 * i)); };
     return source;
 }
 
@@ -294,13 +371,19 @@ TEST(Playback, NoTextFramesWaitsUntilClosedWithoutShowing)
 // --------------------------------------------------------- choosing the file
 
 struct ChoiceCase {
-    const char* rule;
-    std::deque<std::string> answers;  // the dialog's answers; none left: the window has closed
-    bool opens;
-    int closeAtDialog;  // the window closes while this dialog is up; 0: never
-    int dialogs;
-    bool quit;
+    const char* rule = "";
+    std::deque<std::string> answers = {};  // the dialog's answers; none left: the window has closed
+    bool opens = false;                    // whether the source opens whatever it is asked to
+    int closeAtDialog = 0;                 // the window closes while this dialog is up; 0: never
+    int dialogs = 0;
+    std::vector<std::string> opened = {};  // the paths the source is asked to open, in order
+    bool quit = false;
 };
+
+void PrintTo(const ChoiceCase& c, std::ostream* out)
+{
+    *out << c.rule;
+}
 
 class Choosing : public testing::TestWithParam<ChoiceCase> {};
 
@@ -321,17 +404,36 @@ TEST_P(Choosing, AsksAgainQuitsOrEnds)
     SCOPED_TRACE(c.rule);
     EXPECT_EQ(display.dialogs, c.dialogs);
     EXPECT_EQ(display.dialogsWhileClosed, 0);
+    EXPECT_EQ(source.paths, c.opened) << "a cancel (\"\") is never handed to the source";
     EXPECT_EQ(display.quitRequested, c.quit);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Choosing,
-    testing::Values(
-        ChoiceCase{"a cancelled dialog quits at once", {""}, false, 0, 1, true},
-        ChoiceCase{"files that do not open bring the dialog back", {"a", "b", "c", ""}, false, 0, 4, true},
-        ChoiceCase{"a file that opens ends the choosing", {"a", "b"}, true, 0, 1, false},
-        ChoiceCase{"a window closed during the dialog is not asked again", {"a", "b"}, false, 1, 1, false},
-        ChoiceCase{"no dialog can be shown once the window is gone", {}, false, 0, 0, false}));
+const ChoiceCase kChoiceCases[] = {
+    {.rule = "a cancelled dialog quits at once", .answers = {""}, .dialogs = 1, .quit = true},
+    {.rule = "a cancel quits even where any path would open",
+     .answers = {""},
+     .opens = true,
+     .dialogs = 1,
+     .quit = true},
+    {.rule = "files that do not open bring the dialog back",
+     .answers = {"a", "b", "c", ""},
+     .dialogs = 4,
+     .opened = {"a", "b", "c"},
+     .quit = true},
+    {.rule = "a file that opens ends the choosing",
+     .answers = {"a", "b"},
+     .opens = true,
+     .dialogs = 1,
+     .opened = {"a"}},
+    {.rule = "a window closed during the dialog is not asked again",
+     .answers = {"a", "b"},
+     .closeAtDialog = 1,
+     .dialogs = 1,
+     .opened = {"a"}},
+    {.rule = "no dialog can be shown once the window is gone"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Choosing, testing::ValuesIn(kChoiceCases));
 
 // ------------------------------------------------- a close while inside a call
 
@@ -339,13 +441,18 @@ INSTANTIATE_TEST_SUITE_P(
 // (an open or a read that blocks in the kernel, say). Once the call returns,
 // the worker must neither read on, nor ask for a dialog, nor play.
 struct StuckCase {
-    const char* rule;
-    bool opens;
-    bool closeInOpen;  // the window closes inside the open
-    int closeInGrab;   // the window closes inside the read of this frame (0 = probe); -1: never
-    int grabs;         // reads that succeeded in all
-    size_t shown;
+    const char* rule = "";
+    bool opens = true;
+    bool closeInOpen = false;  // the window closes inside the open
+    int closeInGrab = -1;      // the window closes inside the read of this frame (0 = probe); -1: never
+    int grabs = 0;             // reads that succeeded in all
+    size_t shown = 0;
 };
+
+void PrintTo(const StuckCase& c, std::ostream* out)
+{
+    *out << c.rule;
+}
 
 class ClosedInsideACall : public testing::TestWithParam<StuckCase> {};
 
@@ -376,12 +483,14 @@ TEST_P(ClosedInsideACall, TheWorkerGoesNoFurtherOnceTheCallReturns)
     EXPECT_FALSE(display.quitRequested);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClosedInsideACall,
-    testing::Values(StuckCase{"an open that succeeds in the end: only the probe", true, true, -1, 1, 0},
-                    StuckCase{"an open that fails in the end: no dialog again", false, true, -1, 0, 0},
-                    StuckCase{"the probe read", true, false, 0, 1, 0},
-                    StuckCase{"a read of a sampled frame", true, false, 4, 5, 3},
-                    StuckCase{"a read of a frame passed over", true, false, 6, 7, 5}));
+const StuckCase kStuckCases[] = {
+    {.rule = "an open that succeeds in the end: only the probe", .closeInOpen = true, .grabs = 1},
+    {.rule = "an open that fails in the end: no dialog again", .opens = false, .closeInOpen = true},
+    {.rule = "the probe read", .closeInGrab = 0, .grabs = 1},
+    {.rule = "a read of a sampled frame", .closeInGrab = 4, .grabs = 5, .shown = 3},
+    {.rule = "a read of a frame passed over", .closeInGrab = 6, .grabs = 7, .shown = 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClosedInsideACall, testing::ValuesIn(kStuckCases));
 
 }  // namespace

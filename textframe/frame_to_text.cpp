@@ -1,5 +1,5 @@
-// frameToText: shrink to the cells, grey, pick a character per cell; at most
-// 400 rows.
+// frameToText: shrink to the cells, grey, pick a character per cell; only
+// the top rows of a frame far taller than wide.
 
 #include "textframe/frame_to_text.h"
 
@@ -9,18 +9,10 @@
 
 namespace {
 
-constexpr int kCellsAcross = 92;
-constexpr int kCopiesPerCell = 2;
 constexpr int kGreyLevelsPerCharacter = 30;
 constexpr int kFirstRampCode = 32;
-// A frame far taller than wide (2 x 4096 would give 188,416 rows, 35 MB of
-// text) keeps only its top rows. The window shows about 48 rows at 8 points;
-// 400 leaves room for any screen and font while 2001 such text frames stay
-// under 150 MB. Nothing a camera or a screen recorder makes comes near it
-// (a portrait 1080 x 1920 frame gives 163 rows).
-constexpr int kMaxRows = 400;
 
-// The first `rows` rows of `frame` scaled by nearest neighbour to 92 cells
+// The first `rows` rows of `frame` scaled by nearest neighbour to the cells
 // across and `fullRows` down, made without the rows below them. OpenCV 4.6
 // takes output row y from source row floor(y * (1 / (fullRows / height))),
 // the last row at most; the same expression in the same double precision
@@ -54,11 +46,11 @@ std::string frameToText(const cv::Mat& frame)
     const long long fullRows = static_cast<long long>(kCellsAcross) * frame.rows / frame.cols;
     if (fullRows == 0)
         return {};
-    const int rows = static_cast<int>(std::min<long long>(fullRows, kMaxRows));
+    const int rows = static_cast<int>(std::min<long long>(fullRows, kMaxTextRows));
 
     // Nearest-neighbour scaling picks the same source pixel for a colour frame
     // as for its grey version, and greying is per pixel, so shrinking first and
-    // greying only the 92 x rows picked pixels gives the same cells for a
+    // greying only the cells' picked pixels gives the same cells for a
     // fraction of the work.
     cv::Mat cells;
     if (rows == fullRows)
@@ -68,16 +60,12 @@ std::string frameToText(const cv::Mat& frame)
     cv::Mat grey;
     cv::cvtColor(cells, grey, cv::COLOR_BGR2GRAY);
 
-    const int rowLength = kCellsAcross * kCopiesPerCell + 1;
-    std::string text(static_cast<size_t>(rows) * rowLength, '\n');
+    std::string text(static_cast<size_t>(rows) * kTextRowLength, '\n');
     for (int r = 0; r < rows; ++r) {
         const unsigned char* cell = grey.ptr<unsigned char>(r);
-        char* out = text.data() + static_cast<size_t>(r) * rowLength;
-        for (int c = 0; c < kCellsAcross; ++c) {
-            const char ch = rampCharacter(cell[c]);
-            *out++ = ch;
-            *out++ = ch;
-        }
+        char* out = text.data() + static_cast<size_t>(r) * kTextRowLength;
+        for (int c = 0; c < kCellsAcross; ++c)
+            out = std::fill_n(out, kCopiesPerCell, rampCharacter(cell[c]));
     }
     return text;
 }

@@ -1,4 +1,4 @@
-// The loading line's text: "当前读取进度：" and a whole percentage.
+// The loading line's text: the prefix and a whole percentage.
 
 #include "worker/progress_message.h"
 
@@ -14,5 +14,5 @@ std::string progressMessage(int framesRead, double frameTotal)
         if (std::isfinite(value) && std::abs(value) < 1e15)
             percent = static_cast<long long>(value);
     }
-    return "当前读取进度：" + std::to_string(percent) + "%";
+    return std::string(kProgressPrefix) + std::to_string(percent) + "%";
 }

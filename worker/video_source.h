@@ -12,7 +12,9 @@ class VideoSource {
 public:
     virtual ~VideoSource() = default;
 
-    /// Opens `path` (UTF-8); returns whether frames can be read from it.
+    /// Opens `path` (UTF-8, never empty: the worker takes an empty path for
+    /// the cancelled dialog and opens nothing); returns whether frames can be
+    /// read from it.
     virtual bool open(const std::string& path) = 0;
 
     /// Decodes the next frame; false at the end of the file or on a frame

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr double kFrameTotalCap = 6000;
-constexpr int kSamplingStep = 3;
-constexpr int kLoadingLimit = 6000;
 // With nothing to show, the worker only waits for the window to close; each
 // wait ends early on the close, so its length only bounds how often it wakes.
 constexpr std::chrono::hours kIdleWait{1};
@@ -29,20 +26,21 @@ Choice chooseAndOpen(PlayerDisplay& display, VideoSource& source)
         const std::optional<std::string> path = display.selectPath();
         if (!path)
             return Choice::Ended;
-        if (source.open(*path))
-            return Choice::Opened;
+        // The cancelled dialog's answer: no source is asked to open it.
         if (path->empty()) {
             display.requestQuit();
             return Choice::Ended;
         }
+        if (source.open(*path))
+            return Choice::Opened;
         if (!display.running())
             return Choice::Ended;
     }
 }
 
 // Reads the opened file to its end (or to the loading limit), keeping every
-// third frame as text and showing the progress after every read. Returns
-// false when the window closed under it.
+// kSamplingStep-th frame as text and showing the progress after every read.
+// Returns false when the window closed under it.
 bool loadTextFrames(PlayerDisplay& display, VideoSource& source, std::vector<std::string>& fps)
 {
     // The first frame is only a probe that the file delivers frames at all.

@@ -4,11 +4,13 @@
 
 #include <opencv2/core.hpp>
 
+#include "worker/progress_message.h"
+
 namespace {
 
 bool isProgress(const std::string& text)
 {
-    return text.rfind("当前读取进度：", 0) == 0;
+    return text.rfind(kProgressPrefix, 0) == 0;
 }
 
 }  // namespace
@@ -75,8 +77,9 @@ void ScriptedDisplay::check()
         open = false;
 }
 
-bool ScriptedSource::open(const std::string&)
+bool ScriptedSource::open(const std::string& path)
 {
+    paths.push_back(path);
     if (whileOpening)
         whileOpening();
     return opens;

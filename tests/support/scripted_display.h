@@ -60,7 +60,8 @@ public:
     std::function<void()> whileOpening;
     std::function<void(int)> whileGrabbing;
 
-    int grabs = 0;  // successful grabs, the probe included
+    std::vector<std::string> paths;  // every path it was asked to open, in order
+    int grabs = 0;                   // successful grabs, the probe included
 
     bool open(const std::string& path) override;
     bool grab() override;
