@@ -157,7 +157,7 @@ def no_display_says_why(program, work):
          re.escape(f'velbo: cannot open the display ":{free}"') + r"\n"),
         ("no display named", {}, r"velbo: cannot open a display: DISPLAY is not set\n"),
         ("no such platform plugin", {"QT_QPA_PLATFORM": "velbo-no-such-platform"},
-         r"velbo: This application failed to start because no Qt platform plugin could be initialized\. .*\n"),
+         r'velbo: there is no platform "velbo-no-such-platform"; available: .*\n'),
     ]
     for what, added, expected in cases:
         run = subprocess.run([program.path], env={**base, **added}, cwd=work, stdin=subprocess.DEVNULL,
