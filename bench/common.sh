@@ -27,6 +27,16 @@ field() {
   grep -o "\b$1=[^ ]*" | cut -d= -f2
 }
 
+# medians KEY...: " KEY=MEDIAN" for each KEY, the median of its values in
+# the lines on stdin.
+medians() {
+  local lines key
+  lines=$(cat)
+  for key in "$@"; do
+    echo -n " $key=$(field "$key" <<<"$lines" | median)"
+  done
+}
+
 # machine NOTE: the line that opens every report, with the load the figures
 # were taken under and NOTE (how many runs).
 machine() {
