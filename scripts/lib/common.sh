@@ -9,6 +9,13 @@
 # standard output stays for what a script hands to its caller.
 say() { echo "[$(date '+%H:%M:%S')] $*" >&2; }
 
+# usage: shows the calling script's first comment, which says how to call
+# it, and ends the script with status 2.
+usage() {
+  sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
+  exit 2
+}
+
 # minutes SECONDS: the seconds as minutes, with one decimal.
 minutes() { awk -v s="$1" 'BEGIN { printf "%.1f", s / 60 }'; }
 
