@@ -1,9 +1,9 @@
 # shellcheck shell=bash
 # The helpers that velbo's scripts share; sourced, not run:
 #   . "$(dirname "$0")/lib/common.sh"      (from scripts/windows/: ../lib/)
-# Messages and timing, velbo's cache folders outside the work tree, the keys
-# that name cached builds, installing missing packages, and building a
-# cached folder once.
+# Messages, usage and timing, velbo's cache folders outside the work tree,
+# the keys that name cached builds, installing missing packages, and
+# building a cached folder once (and removing older ones).
 
 # say MESSAGE...: a line of progress, with the time, on standard error:
 # standard output stays for what a script hands to its caller.
