@@ -41,7 +41,8 @@ check() {
   rm -f "$retry_log"
   PATH="$dir:$PATH" "$runner" prog.exe --gtest_list_tests "two words" >"$dir/out" 2>"$dir/err"
   got=$?
-  got_retries=$(cat "$retry_log" 2>/dev/null | wc -l)
+  got_retries=0
+  [ ! -f "$retry_log" ] || got_retries=$(wc -l <"$retry_log")
   problem=
   [ "$got" -eq "$status" ] || problem="$problem status $got, not $status;"
   [ "$got_retries" -eq "$retries" ] || problem="$problem $got_retries retries, not $retries;"
