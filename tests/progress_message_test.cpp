@@ -61,6 +61,7 @@ const ProgressCase kProgressCases[] = {
     {.framesRead = 398, .frameTotal = 300, .percent = "132%", .rule = "no upper clamp"},
     {.framesRead = 6000, .frameTotal = 5000, .percent = "120%", .rule = "no upper clamp"},
     {.framesRead = 5, .frameTotal = 0, .percent = "0%", .rule = "an unknown total shows 0"},
+    {.framesRead = 5, .frameTotal = -10, .percent = "0%", .rule = "a negative total shows 0, not -50"},
     {.framesRead = 5, .frameTotal = -1e18, .percent = "0%", .rule = "a negative total shows 0"},
     {.framesRead = 5, .frameTotal = kNaN, .percent = "0%", .rule = "a total that is no number shows 0"},
     {.framesRead = 5, .frameTotal = kInf, .percent = "0%", .rule = "an infinite total rounds to 0"},
