@@ -79,14 +79,23 @@ std::string h264(const std::string& size, int frames, const std::string& extra =
     return testPattern(size, frames, "libx264 -preset ultrafast -pix_fmt yuv420p -threads 1" + extra);
 }
 
-// ffmpeg's arguments for `frames` black PNG frames of `size` in
-// `pixelFormat`, read from /dev/zero: much quicker than any picture that
-// ffmpeg could draw at 256 million pixels, and a megabyte compressed.
+// ffmpeg's input of `frames` black frames of `size` in `pixelFormat`, read
+// from /dev/zero: much quicker than any picture that ffmpeg could draw at 256
+// million pixels. The input is cut short, not the output: ffmpeg ends a whole
+// file once any of its streams has its count of frames.
+std::string blackFrames(const std::string& pixelFormat, const std::string& size, int frames)
+{
+    return "-f rawvideo -pixel_format " + pixelFormat + " -video_size " + size + " -framerate 1 -t " +
+           std::to_string(frames) + " -i /dev/zero";
+}
+
+// PNG as quick to write as it goes: a black 8K frame takes about a megabyte.
+const std::string kQuickPng = " -c:v png -pred none -compression_level 1";
+
+// ffmpeg's arguments for `frames` black PNG frames of `size` in `pixelFormat`.
 std::string flatPng(const std::string& pixelFormat, const std::string& size, int frames)
 {
-    return "-f rawvideo -pixel_format " + pixelFormat + " -video_size " + size +
-           " -framerate 1 -i /dev/zero -frames:v " + std::to_string(frames) +
-           " -c:v png -pred none -compression_level 1";
+    return blackFrames(pixelFormat, size, frames) + kQuickPng;
 }
 
 // The files made with the ffmpeg command line tool: each file's name and the
@@ -126,6 +135,14 @@ const FfmpegFixture kFfmpegFixtures[] = {
     {"uhd8k-rgba.mkv", flatPng("rgba", "7680x4320", 2)},
     {"over-uhd8k.mkv", flatPng("gray", "7681x4320", 2)},
     {"huge-frames.mkv", flatPng("gray", "16000x16000", 2)},
+    // 64 x 64 for a second, then eight streams of one 7680 x 4320 16-bit
+    // picture each.
+    {"many-uhd8k-streams.mkv",
+     "-f lavfi -i testsrc=size=64x64:rate=24:duration=1 " + blackFrames("gray16be", "7680x4320", 1) +
+         " -map 0 -map 1 -map 1 -map 1 -map 1 -map 1 -map 1 -map 1 -map 1" + kQuickPng},
+    {"with-audio.mp4", "-f lavfi -i testsrc=size=64x48:rate=24:duration=1 -f lavfi -i "
+                       "sine=frequency=440:duration=1 -c:v libx264 -preset ultrafast -pix_fmt yuv420p "
+                       "-threads 1 -c:a aac"},
     {"small.pngs", testPattern("64x48", 6, "png -f image2pipe")},
     {"huge-frame.pngs", flatPng("gray", "16000x16000", 1) + " -f image2pipe"},
 };
@@ -577,6 +594,20 @@ const HostileCase kHostileCases[] = {
      .outcome = Outcome::DialogAgain,
      .rule = "16000 x 16000 frames, far over the pixel limit, do not open, and are never decoded",
      .peakGrowthBoundMib = 64},
+    // Probing decodes a picture of every stream, not only of the one that
+    // plays.
+    {.name = "many_uhd8k_streams_after_a_small_one",
+     .make = [] { return ffmpeg("many-uhd8k-streams.mkv"); },
+     .outcome = Outcome::DialogAgain,
+     .rule = "a 64 x 64 stream followed by eight 7680 x 4320 ones does not open, and none is decoded",
+     .peakGrowthBoundMib = 64},
+    {.name = "video_with_audio",
+     .make = [] { return ffmpeg("with-audio.mp4"); },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 23,
+     .maxFramesRead = 23,
+     .textRows = 69,
+     .rule = "an audio stream beside the video: the video plays"},
     {.name = "png_stream_growing_midway",
      .make =
          [] {

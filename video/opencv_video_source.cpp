@@ -1,5 +1,6 @@
 // The video source over OpenCV's video input: the held-file check, the 8K
-// frame limit and FFmpeg's allocation cap.
+// frame limit, on the sizes the container declares and on the stream that
+// plays, and FFmpeg's allocation cap.
 
 #include "video/opencv_video_source.h"
 
@@ -8,7 +9,10 @@
 #include <mutex>
 #include <string>
 
+#include "video/declared_sizes.h"
+
 extern "C" {
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
@@ -31,11 +35,17 @@ constexpr double kMaxFramePixels = 7680.0 * 4320.0;
 constexpr std::size_t kMaxBlockBytes = std::size_t{7680} * 4320 * 4 + (std::size_t{1} << 20);
 
 // The cap holds for the whole process, whose only FFmpeg user is the video
-// source; it is set once, before the first file is opened.
-void capVideoLibraryBlocks()
+// source; it is set once, before the first file is opened. So is FFmpeg's
+// silence: OpenCV sets FFmpeg's log level at each open (from
+// OPENCV_FFMPEG_LOGLEVEL), but the container's headers are read before the
+// first, and FFmpeg's own default would print.
+void setUpVideoLibrary()
 {
     static std::once_flag once;
-    std::call_once(once, [] { av_max_alloc(kMaxBlockBytes); });
+    std::call_once(once, [] {
+        av_max_alloc(kMaxBlockBytes);
+        av_log_set_level(AV_LOG_QUIET);
+    });
 }
 
 }  // namespace
@@ -54,8 +64,11 @@ bool OpenCvVideoSource::open(const std::string& path)
     // The check is made on the file held, which the library then reads.
     if (path.empty() || !file_.open(path))
         return false;
-    capVideoLibraryBlocks();
-    if (capture_.open(file_.path(), cv::CAP_FFMPEG) && capture_.isOpened()) {
+    setUpVideoLibrary();
+    // OpenCV's probe decodes a picture of every stream: the sizes they all
+    // declare are checked before it.
+    if (declaresPicturesWithin(file_.path(), kMaxFramePixels) &&
+        capture_.open(file_.path(), cv::CAP_FFMPEG) && capture_.isOpened()) {
         // The size the container declares, or else the one probed; every frame
         // OpenCV hands out has it.
         const double pixels =

@@ -12,8 +12,9 @@
 
 /// A VideoSource decoded by OpenCV's FFmpeg backend. Opens only regular
 /// files, and only videos whose frames are no larger than 8K UHD (7680 x 4320
-/// pixels); a picture that would take FFmpeg more memory than such a frame is
-/// not decoded.
+/// pixels) and whose container declares no more for all its video streams
+/// together; a picture that would take FFmpeg more memory than such a frame
+/// is not decoded.
 class OpenCvVideoSource final : public VideoSource {
 public:
     bool open(const std::string& path) override;
