@@ -29,4 +29,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # needs a font with CJK characters.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, fonts-wqy-microhei | fonts-noto-cjk")
 
+# The same build packs to the same bytes: CPack sorts the members, owns them
+# by root and takes the files' modes as installed (folders included,
+# cmake/ReproducibleBuild.cmake); the times are the release's.
+set(CPACK_VELBO_RELEASE_TIME "${VELBO_RELEASE_TIME}")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackReleaseTime.cmake)
+
 include(CPack)

@@ -51,16 +51,9 @@ if(MINGW)
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND [[${CMAKE_OBJDUMP}]])")
 endif()
 # strip stamps each file's header with the time it runs, unless
-# SOURCE_DATE_EPOCH says otherwise: the release's date (the changelog's latest
-# entry) is stamped, so that the same build gives the same files, in the zip
-# and in the setup program alike.
-set(velbo_release_time "")
-find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
-if(DPKG_PARSECHANGELOG)
-  execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${PROJECT_SOURCE_DIR}/data/changelog -S Timestamp
-    OUTPUT_VARIABLE velbo_release_time OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/changelog)
-endif()
+# SOURCE_DATE_EPOCH says otherwise: the release's time
+# (cmake/ReproducibleBuild.cmake) is stamped, so that the same build gives
+# the same files, in the zip and in the setup program alike.
 install(CODE "
   ${velbo_read_imports}
   file(GET_RUNTIME_DEPENDENCIES
@@ -75,8 +68,8 @@ install(CODE "
     file(INSTALL \${dll} DESTINATION \${root})
   endforeach()
   if(NOT [[${CMAKE_STRIP}]] STREQUAL \"\")
-    if(NOT [[${velbo_release_time}]] STREQUAL \"\")
-      set(ENV{SOURCE_DATE_EPOCH} ${velbo_release_time})
+    if(NOT [[${VELBO_RELEASE_TIME}]] STREQUAL \"\")
+      set(ENV{SOURCE_DATE_EPOCH} ${VELBO_RELEASE_TIME})
     endif()
     file(GLOB_RECURSE shipped \${root}/*.exe \${root}/*.dll)
     foreach(file IN LISTS shipped)

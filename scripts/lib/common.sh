@@ -1,9 +1,9 @@
 # shellcheck shell=bash
 # The helpers that velbo's scripts share; sourced, not run:
 #   . "$(dirname "$0")/lib/common.sh"      (from scripts/windows/: ../lib/)
-# Messages, usage and timing, velbo's cache folders outside the work tree,
-# the keys that name cached builds, installing missing packages, and
-# building a cached folder once (and removing older ones).
+# Messages, usage and timing, the version, velbo's cache folders outside the
+# work tree, the keys that name cached builds, installing missing packages,
+# and building a cached folder once (and removing older ones).
 
 # say MESSAGE...: a line of progress, with the time, on standard error:
 # standard output stays for what a script hands to its caller.
@@ -21,6 +21,12 @@ minutes() { awk -v s="$1" 'BEGIN { printf "%.1f", s / 60 }'; }
 
 # minutes_since START: the minutes since START (seconds since the epoch).
 minutes_since() { minutes $(($(date +%s) - $1)); }
+
+# velbo_version: the version that CMakeLists.txt's project() sets, read from
+# the checkout that holds this file.
+velbo_version() {
+  sed -n 's/^project(velbo VERSION \([0-9.]*\).*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../../CMakeLists.txt"
+}
 
 # ---------------------------------------------------------------- cache
 
@@ -45,10 +51,16 @@ key() {
 
 # ---------------------------------------------------------------- packages
 
-# install_missing PACKAGE...: installs with apt-get those of the Debian
-# packages that are not installed yet; does nothing when all are.
+# install_missing [--no-install-recommends] PACKAGE...: installs with
+# apt-get those of the Debian packages that are not installed yet; does
+# nothing when all are. With --no-install-recommends, without the packages
+# they only recommend (apt brings those by default).
 install_missing() {
-  local missing=() package
+  local missing=() package options=()
+  if [ "${1:-}" = --no-install-recommends ]; then
+    options+=("$1")
+    shift
+  fi
   for package in "$@"; do
     # (two architectures of one package give two statuses)
     case $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) in
@@ -62,7 +74,7 @@ install_missing() {
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -q
   # through env: sudo leaves the caller's environment behind
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${options[@]}" "${missing[@]}"
 }
 
 # ---------------------------------------------------------------- builds
