@@ -117,7 +117,7 @@ endfunction()
 function(sdk_header out package version patch)
   set(how "          package ${package}, version ${version}")
   if(patch)
-    string(APPEND how ",\n          with velbo's patch ${patch}")
+    string(APPEND how ",\n          with velbo's ${patch}")
   endif()
   set(${out} "Built by: velbo's scripts/windows/sdk with mingw-w64, from Debian's source
 ${how}.
@@ -139,7 +139,7 @@ endfunction()
 
 sdk_source(qt6-base qt_version qt_dir)
 upstream_version(${qt_version} qt)
-sdk_header(how qt6-base ${qt_version} qt-windows-plugin-without-opengl.patch)
+sdk_header(how qt6-base ${qt_version} "patch qt-windows-plugin-without-opengl.patch")
 notice(Qt "Qt ${qt}" "^(Qt6[A-Za-z]+\\.dll|platforms/qwindows\\.dll)$"
   "Licence:  the GNU Lesser General Public License, version 3 (LGPL-3.0-only),
           below, with the GNU General Public License, version 3, that it
@@ -181,7 +181,7 @@ ${configuration}"
 
 sdk_source(opencv opencv_version opencv_dir)
 upstream_version(${opencv_version} opencv)
-sdk_header(how opencv ${opencv_version} opencv-ffmpeg-reader-bounds.patch)
+sdk_header(how opencv ${opencv_version} "patches opencv-ffmpeg-reader-bounds.patch and\n          opencv-ffmpeg-reader-limits.patch")
 notice(OpenCV "OpenCV ${opencv}" "^libopencv_[a-z]+[0-9]*\\.dll$"
   "Licence:  the Apache License, version 2.0, below.
 ${how}"

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,10 @@ const FfmpegFixture kFfmpegFixtures[] = {
     {"with-audio.mp4", "-f lavfi -i testsrc=size=64x48:rate=24:duration=1 -f lavfi -i "
                        "sine=frequency=440:duration=1 -c:v libx264 -preset ultrafast -pix_fmt yuv420p "
                        "-threads 1 -c:a aac"},
+    // Written as a live stream: a segment of unknown size, which runs on to
+    // whatever is added after it.
+    {"live.mkv", testPattern("64x48", 24, "mpeg4 -threads 1 -live 1")},
+    {"live-long.mkv", testPattern("64x48", 240, "mpeg4 -threads 1 -live 1")},
     {"small.pngs", testPattern("64x48", 6, "png -f image2pipe")},
     {"huge-frame.pngs", flatPng("gray", "16000x16000", 1) + " -f image2pipe"},
 };
@@ -208,6 +213,25 @@ std::string vp8WithFirstFrameClaiming(const std::string& name, const std::string
     at[5] = static_cast<char>(height & 0xff);
     at[6] = static_cast<char>(height >> 8);
     return writeBytes(name, bytes);
+}
+
+// A copy of the live Matroska clip `source` followed by a cluster whose one
+// block declares 200,000,000 bytes: more than the video library may allocate,
+// and within what Matroska allows. The file then runs on to 64 GiB of zeros,
+// sparse (no disk space), which a reader looking past the block for the next
+// cluster would scan to the end.
+std::string packetOverTheCap(const std::string& name, const std::string& source)
+{
+    Bytes bytes = readBytes(ffmpeg(source));
+    const unsigned char cluster[] = {
+        0x1f, 0x43, 0xb6, 0x75, 0x01, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,  // cluster, size unknown
+        0xe7, 0x84, 0x00, 0x01, 0x86, 0xa0,                                      // its time: 100 s
+        0xa3, 0x01, 0x00, 0x00, 0x00, 0x0b, 0xeb, 0xc2, 0x00,  // a block of 200,000,000 bytes
+        0x81, 0x00, 0x00, 0x80};                               // of track 1, a key frame
+    bytes.insert(bytes.end(), std::begin(cluster), std::end(cluster));
+    const std::string path = writeBytes(name, bytes);
+    std::filesystem::resize_file(fsPath(path), std::uintmax_t{64} << 30);
+    return path;
 }
 
 enum class Outcome {
@@ -608,6 +632,23 @@ const HostileCase kHostileCases[] = {
      .maxFramesRead = 23,
      .textRows = 69,
      .rule = "an audio stream beside the video: the video plays"},
+    // A packet larger than the video library may allocate: the read fails,
+    // and the reader must not go on looking for the next one through the rest
+    // of the file. Within the probe's reach (the first second), and past it.
+    {.name = "packet_over_the_cap_after_a_second",
+     .make = [] { return packetOverTheCap("over-cap.mkv", "live.mkv"); },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 23,
+     .maxFramesRead = 24,
+     .textRows = 69,
+     .rule = "24 frames of 64 x 48, then a block of 200 MB in a file of 64 GiB: the frames play, promptly"},
+    {.name = "packet_over_the_cap_after_ten_seconds",
+     .make = [] { return packetOverTheCap("over-cap-later.mkv", "live-long.mkv"); },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 239,
+     .maxFramesRead = 240,
+     .textRows = 69,
+     .rule = "240 frames of 64 x 48, then a block of 200 MB in a file of 64 GiB: the frames play, promptly"},
     {.name = "png_stream_growing_midway",
      .make =
          [] {
@@ -624,6 +665,40 @@ const HostileCase kHostileCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kHostileCases), caseName<HostileCase>);
+
+// The decoder's threads: one a processor, up to 16, and fewer for large
+// frames, whose pictures each thread holds, so that memory stays bounded on a
+// machine of any size.
+struct ThreadsCase {
+    const char* name = "";
+    const char* fixture = "";
+    unsigned processors = 0;
+    int threads = 0;
+};
+
+class DecoderThreads : public testing::TestWithParam<ThreadsCase> {};
+
+TEST_P(DecoderThreads, AsManyAsTheFrameSizeLets)
+{
+    const ThreadsCase c = GetParam();
+    silenceVideoLibraries();
+    OpenCvVideoSource source(c.processors);
+    ASSERT_TRUE(source.open(ffmpeg(c.fixture)));
+    EXPECT_EQ(source.decodingThreads(), c.threads);
+}
+
+const ThreadsCase kThreadsCases[] = {
+    {.name = "small_frames_on_16_processors", .fixture = "small.mkv", .processors = 16, .threads = 16},
+    {.name = "small_frames_on_64_processors", .fixture = "small.mkv", .processors = 64, .threads = 16},
+    {.name = "small_frames_on_2_processors", .fixture = "small.mkv", .processors = 2, .threads = 2},
+    {.name = "processors_unknown", .fixture = "small.mkv", .processors = 0, .threads = 1},
+    {.name = "uhd4k_on_16_processors", .fixture = "uhd.mp4", .processors = 16, .threads = 8},
+    {.name = "uhd8k_on_16_processors", .fixture = "uhd8k-rgba.mkv", .processors = 16, .threads = 2},
+    // MPEG-TS declares no size before the probe: taken as the largest.
+    {.name = "size_undeclared_on_16_processors", .fixture = "small.ts", .processors = 16, .threads = 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, DecoderThreads, testing::ValuesIn(kThreadsCases), caseName<ThreadsCase>);
 
 // Named pipes in the file system are POSIX's; Windows has none.
 #ifndef _WIN32

@@ -39,7 +39,7 @@ double pixels(const AVCodecParameters& stream)
 
 }  // namespace
 
-bool declaresPicturesWithin(const std::string& path, double maxPixels)
+DeclaredSizes declaredSizes(const std::string& path)
 {
     AVDictionary* options = openingOptions();
     const AVDictionaryEntry* formatName = av_dict_get(options, "input_format", nullptr, 0);
@@ -47,17 +47,19 @@ bool declaresPicturesWithin(const std::string& path, double maxPixels)
     AVFormatContext* context = nullptr;
     const int opened = avformat_open_input(&context, path.c_str(), format, &options);
     av_dict_free(&options);
+    DeclaredSizes sizes;
     if (opened < 0)
-        return false;
+        return sizes;
 
-    bool eachWithin = true;
-    double videoPixels = 0;
+    sizes.read = true;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVCodecParameters& stream = *context->streams[i]->codecpar;
-        eachWithin = eachWithin && pixels(stream) <= maxPixels;
-        if (stream.codec_type == AVMEDIA_TYPE_VIDEO)
-            videoPixels += pixels(stream);
+        sizes.largestPixels = std::max(sizes.largestPixels, pixels(stream));
+        if (stream.codec_type == AVMEDIA_TYPE_VIDEO) {
+            sizes.largestVideoPixels = std::max(sizes.largestVideoPixels, pixels(stream));
+            sizes.videoPixels += pixels(stream);
+        }
     }
     avformat_close_input(&context);
-    return eachWithin && videoPixels <= maxPixels;
+    return sizes;
 }

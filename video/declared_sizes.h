@@ -1,14 +1,19 @@
 #pragma once
 
-// Whether a file's container declares only pictures that may be decoded,
-// read from its headers before anything is decoded.
+// The picture sizes a file's container declares, read from its headers
+// before anything is decoded.
 
 #include <string>
 
-/// Whether the container of the file at `path` (UTF-8) declares pictures of
-/// at most `maxPixels` pixels: no stream of any kind larger, and the video
-/// streams, cover pictures included, no larger together. Reads only the
-/// container's headers, from the local file alone, and decodes nothing. A
-/// stream that declares no size counts as none. False as well when the
-/// headers cannot be read.
-bool declaresPicturesWithin(const std::string& path, double maxPixels);
+struct DeclaredSizes {
+    bool read = false;              // false: the headers could not be read
+    double largestPixels = 0;       // the largest picture of any stream
+    double largestVideoPixels = 0;  // the largest of a video stream's pictures
+    double videoPixels = 0;         // the video streams' pictures together
+};
+
+/// The sizes that the container of the file at `path` (UTF-8) declares for
+/// its streams, cover pictures included. Reads only the container's headers,
+/// from the local file alone, and decodes nothing. A stream that declares no
+/// size counts as none.
+DeclaredSizes declaredSizes(const std::string& path);

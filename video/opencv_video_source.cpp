@@ -1,6 +1,7 @@
 // The video source over OpenCV's video input: the held-file check, the 8K
 // frame limit, on the sizes the container declares and on the stream that
-// plays, and FFmpeg's allocation cap.
+// plays, FFmpeg's allocation cap, the bound on a read and the decoder's
+// threads.
 
 #include "video/opencv_video_source.h"
 
@@ -8,8 +9,11 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "video/declared_sizes.h"
+#include "video/decoder_threads.h"
+#include "video/frame_limit.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -17,13 +21,6 @@ extern "C" {
 }
 
 namespace {
-
-// The largest frame that opens: 8K UHD, 7680 x 4320. The memory the player
-// takes grows with the frame, and at this size the heaviest common form of
-// 8K, 10-bit HEVC, takes it to just under 1 GiB (1019 MiB; FFmpeg alone takes
-// 850 to decode it); 6 % more (DCI 8K, 8192 x 4320) passes 1 GiB. 8-bit
-// H.264 at this size peaks at 535 MiB.
-constexpr double kMaxFramePixels = 7680.0 * 4320.0;
 
 // The largest block that FFmpeg may allocate at once: one frame at the pixel
 // limit in 8-bit RGBA, 4 bytes a pixel (OpenCV's BGR copy of it takes 3), and
@@ -33,6 +30,15 @@ constexpr double kMaxFramePixels = 7680.0 * 4320.0;
 // neither lets its decoder be given a pixel limit nor tells the size of a
 // decoded frame).
 constexpr std::size_t kMaxBlockBytes = std::size_t{7680} * 4320 * 4 + (std::size_t{1} << 20);
+
+// The most that opening a file (its headers and the probe), and then the read
+// of each packet, may take from it. No packet is larger than the largest
+// block, which could not be allocated; a read that goes on past that and a
+// little for the container's own headers is skipping data it cannot use, as
+// FFmpeg's Matroska reader does after a packet too large for the cap, cluster
+// by cluster to the end of the file. Such a read fails, which ends the video
+// there.
+constexpr int kMaxReadBytes = static_cast<int>(kMaxBlockBytes) + (16 << 20);
 
 // The cap holds for the whole process, whose only FFmpeg user is the video
 // source; it is set once, before the first file is opened. So is FFmpeg's
@@ -67,8 +73,13 @@ bool OpenCvVideoSource::open(const std::string& path)
     setUpVideoLibrary();
     // OpenCV's probe decodes a picture of every stream: the sizes they all
     // declare are checked before it.
-    if (declaresPicturesWithin(file_.path(), kMaxFramePixels) &&
-        capture_.open(file_.path(), cv::CAP_FFMPEG) && capture_.isOpened()) {
+    const DeclaredSizes sizes = declaredSizes(file_.path());
+    const bool declaredWithin =
+        sizes.read && sizes.largestPixels <= kMaxFramePixels && sizes.videoPixels <= kMaxFramePixels;
+    const int threads = decoderThreads(sizes.largestVideoPixels, processors_);
+    const std::vector<int> options = {cv::CAP_PROP_N_THREADS, threads, cv::CAP_PROP_READ_LIMIT_BYTES,
+                                      kMaxReadBytes};
+    if (declaredWithin && capture_.open(file_.path(), cv::CAP_FFMPEG, options) && capture_.isOpened()) {
         // The size the container declares, or else the one probed; every frame
         // OpenCV hands out has it.
         const double pixels =
@@ -104,4 +115,9 @@ bool OpenCvVideoSource::retrieve(cv::Mat& frame)
 double OpenCvVideoSource::frameCount()
 {
     return capture_.get(cv::CAP_PROP_FRAME_COUNT);
+}
+
+int OpenCvVideoSource::decodingThreads() const
+{
+    return static_cast<int>(capture_.get(cv::CAP_PROP_N_THREADS));
 }

@@ -4,6 +4,7 @@
 // module, the tests and the benchmarks).
 
 #include <memory>
+#include <thread>
 
 #include <opencv2/videoio.hpp>
 
@@ -14,15 +15,27 @@
 /// files, and only videos whose frames are no larger than 8K UHD (7680 x 4320
 /// pixels) and whose container declares no more for all its video streams
 /// together; a picture that would take FFmpeg more memory than such a frame
-/// is not decoded.
+/// is not decoded. A read that would take more of the file than any packet
+/// can fills fails, and ends the video there. The decoder takes a thread a
+/// processor, as many as the size of the frames lets memory stay bounded.
 class OpenCvVideoSource final : public VideoSource {
 public:
+    /// `processors`: the machine's, or as many as another machine's.
+    explicit OpenCvVideoSource(unsigned processors = std::thread::hardware_concurrency())
+        : processors_(processors)
+    {
+    }
+
     bool open(const std::string& path) override;
     bool grab() override;
     bool retrieve(cv::Mat& frame) override;
     double frameCount() override;
 
+    /// The threads the decoder of the open video got.
+    int decodingThreads() const;
+
 private:
+    unsigned processors_;
     RegularFile file_;
     cv::VideoCapture capture_;
 };
