@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#ifndef _WIN32  // for the named pipe, a POSIX case
+#ifndef _WIN32  // the named pipe, a POSIX case; getpid()
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +120,7 @@ const FfmpegFixture kFfmpegFixtures[] = {
     {"vp8-64x4000.webm", testPattern("64x4000", 4, "libvpx -threads 1")},
     {"wide.mp4", h264("1000x10", 4)},
     {"uhd.mp4", h264("3840x2160", 4)},
+    {"uhd.ts", h264("3840x2160", 4)},
     {"small.mp4", h264("64x48", 24)},
     {"small.mkv", testPattern("64x48", 24, "mpeg4 -threads 1")},
     {"small.ts", h264("64x48", 24)},
@@ -165,13 +166,17 @@ std::string ffmpeg(const std::string& name)
     if (!std::filesystem::is_regular_file(fsPath(path)))
         throw std::runtime_error("missing " + path + ": the test make_ffmpeg_fixtures makes it");
 #else
-    // An earlier run may have left it without permissions, which keeps ffmpeg
-    // from overwriting it.
-    std::filesystem::remove(fsPath(path));
+    // Made under a name of this process's own, then put in place at once:
+    // test programs that run side by side make the same fixtures, and one
+    // must never read a file that another is still writing. (An earlier run
+    // may have left the file without permissions: rename replaces it all the
+    // same.)
+    const std::string made = scratchPath(std::to_string(::getpid()) + "-" + name);
     const std::string command =
-        "ffmpeg -nostdin -hide_banner -loglevel error -y " + fixture->arguments + " '" + path + "'";
+        "ffmpeg -nostdin -hide_banner -loglevel error -y " + fixture->arguments + " '" + made + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("failed: " + command);
+    std::filesystem::rename(fsPath(made), fsPath(path));
 #endif
     return path;
 }
@@ -692,10 +697,15 @@ const ThreadsCase kThreadsCases[] = {
     {.name = "small_frames_on_64_processors", .fixture = "small.mkv", .processors = 64, .threads = 16},
     {.name = "small_frames_on_2_processors", .fixture = "small.mkv", .processors = 2, .threads = 2},
     {.name = "processors_unknown", .fixture = "small.mkv", .processors = 0, .threads = 1},
-    {.name = "uhd4k_on_16_processors", .fixture = "uhd.mp4", .processors = 16, .threads = 8},
-    {.name = "uhd8k_on_16_processors", .fixture = "uhd8k-rgba.mkv", .processors = 16, .threads = 2},
-    // MPEG-TS declares no size before the probe: taken as the largest.
-    {.name = "size_undeclared_on_16_processors", .fixture = "small.ts", .processors = 16, .threads = 2},
+    {.name = "uhd4k_on_16_processors", .fixture = "uhd.mp4", .processors = 16, .threads = 6},
+    {.name = "uhd8k_on_16_processors", .fixture = "uhd8k-rgba.mkv", .processors = 16, .threads = 1},
+    {.name = "uhd8k_on_2_processors", .fixture = "uhd8k-rgba.mkv", .processors = 2, .threads = 1},
+    // MPEG-TS declares no size before the probe: the size probed decides.
+    {.name = "size_undeclared_small_on_16_processors",
+     .fixture = "small.ts",
+     .processors = 16,
+     .threads = 16},
+    {.name = "size_undeclared_uhd4k_on_16_processors", .fixture = "uhd.ts", .processors = 16, .threads = 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, DecoderThreads, testing::ValuesIn(kThreadsCases), caseName<ThreadsCase>);

@@ -76,20 +76,30 @@ bool OpenCvVideoSource::open(const std::string& path)
     const DeclaredSizes sizes = declaredSizes(file_.path());
     const bool declaredWithin =
         sizes.read && sizes.largestPixels <= kMaxFramePixels && sizes.videoPixels <= kMaxFramePixels;
-    const int threads = decoderThreads(sizes.largestVideoPixels, processors_);
-    const std::vector<int> options = {cv::CAP_PROP_N_THREADS, threads, cv::CAP_PROP_READ_LIMIT_BYTES,
-                                      kMaxReadBytes};
-    if (declaredWithin && capture_.open(file_.path(), cv::CAP_FFMPEG, options) && capture_.isOpened()) {
+    if (declaredWithin && openCapture(decoderThreads(sizes.largestVideoPixels, processors_))) {
         // The size the container declares, or else the one probed; every frame
         // OpenCV hands out has it.
         const double pixels =
             capture_.get(cv::CAP_PROP_FRAME_WIDTH) * capture_.get(cv::CAP_PROP_FRAME_HEIGHT);
-        if (pixels > 0 && pixels <= kMaxFramePixels)
-            return true;
+        if (pixels > 0 && pixels <= kMaxFramePixels) {
+            // A size that the headers did not declare is known once probed:
+            // frames too large for the decoder's threads are opened again,
+            // with fewer.
+            const int fitting = decoderThreads(pixels, processors_);
+            if (fitting >= decodingThreads() || openCapture(fitting))
+                return true;
+        }
     }
     capture_.release();
     file_.close();
     return false;
+}
+
+bool OpenCvVideoSource::openCapture(int threads)
+{
+    const std::vector<int> options = {cv::CAP_PROP_N_THREADS, threads, cv::CAP_PROP_READ_LIMIT_BYTES,
+                                      kMaxReadBytes};
+    return capture_.open(file_.path(), cv::CAP_FFMPEG, options) && capture_.isOpened();
 }
 
 // OpenCV throws from a read of some damaged files (a frame narrower than

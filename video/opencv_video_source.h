@@ -35,6 +35,9 @@ public:
     int decodingThreads() const;
 
 private:
+    // Opens the file held with the decoder given `threads`.
+    bool openCapture(int threads);
+
     unsigned processors_;
     RegularFile file_;
     cv::VideoCapture capture_;
