@@ -222,9 +222,10 @@ std::string vp8WithFirstFrameClaiming(const std::string& name, const std::string
 
 // A copy of the live Matroska clip `source` followed by a cluster whose one
 // block declares 200,000,000 bytes: more than the video library may allocate,
-// and within what Matroska allows. The file then runs on to 64 GiB of zeros,
-// sparse (no disk space), which a reader looking past the block for the next
-// cluster would scan to the end.
+// and within what Matroska allows. The file then runs on to 16 GiB of zeros,
+// sparse (no disk space; under Wine the C library checks that the disk has
+// room for them), which a reader looking past the block for the next cluster
+// would scan to the end: far longer than a load may take.
 std::string packetOverTheCap(const std::string& name, const std::string& source)
 {
     Bytes bytes = readBytes(ffmpeg(source));
@@ -235,7 +236,7 @@ std::string packetOverTheCap(const std::string& name, const std::string& source)
         0x81, 0x00, 0x00, 0x80};                               // of track 1, a key frame
     bytes.insert(bytes.end(), std::begin(cluster), std::end(cluster));
     const std::string path = writeBytes(name, bytes);
-    std::filesystem::resize_file(fsPath(path), std::uintmax_t{64} << 30);
+    std::filesystem::resize_file(fsPath(path), std::uintmax_t{16} << 30);
     return path;
 }
 
@@ -646,14 +647,14 @@ const HostileCase kHostileCases[] = {
      .minFramesRead = 23,
      .maxFramesRead = 24,
      .textRows = 69,
-     .rule = "24 frames of 64 x 48, then a block of 200 MB in a file of 64 GiB: the frames play, promptly"},
+     .rule = "24 frames of 64 x 48, then a block of 200 MB in a file of 16 GiB: the frames play, promptly"},
     {.name = "packet_over_the_cap_after_ten_seconds",
      .make = [] { return packetOverTheCap("over-cap-later.mkv", "live-long.mkv"); },
      .outcome = Outcome::Plays,
      .minFramesRead = 239,
      .maxFramesRead = 240,
      .textRows = 69,
-     .rule = "240 frames of 64 x 48, then a block of 200 MB in a file of 64 GiB: the frames play, promptly"},
+     .rule = "240 frames of 64 x 48, then a block of 200 MB in a file of 16 GiB: the frames play, promptly"},
     {.name = "png_stream_growing_midway",
      .make =
          [] {
