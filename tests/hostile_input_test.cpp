@@ -411,6 +411,7 @@ struct HostileCase {
     // result goes; none if null.
     std::shared_ptr<void> (*companion)(const std::string& path) = nullptr;
     int peakGrowthBoundMib = kPeakGrowthBoundMib;  // where it can be measured
+    std::chrono::seconds timeBound = kTimeBound;
 };
 
 // Test names and failure messages show the case by its name.
@@ -460,7 +461,7 @@ TEST_P(HostileInput, LoadsAsExpected)
         }
     }
     EXPECT_EQ(loaded.output, "") << "the program must print nothing";
-    EXPECT_LT(loaded.took, kTimeBound);
+    EXPECT_LT(loaded.took, c.timeBound);
     EXPECT_LE(loaded.peakGrowthMib, c.peakGrowthBoundMib) << "MiB added to the peak memory";
 }
 
@@ -613,7 +614,10 @@ const HostileCase kHostileCases[] = {
      .minFramesRead = 1,
      .maxFramesRead = 1,
      .textRows = 51,
-     .rule = "7680 x 4320 RGBA, the largest frame and the largest picture the library may decode: plays"},
+     .rule = "7680 x 4320 RGBA, the largest frame and the largest picture the library may decode: plays",
+     // Decoded on one thread, as the largest frames are, and converted at
+     // full size: seconds on a busy machine, more under the sanitizers.
+     .timeBound = std::chrono::seconds(30)},
     {.name = "one_column_over_uhd8k",
      .make = [] { return ffmpeg("over-uhd8k.mkv"); },
      .outcome = Outcome::DialogAgain,
