@@ -53,7 +53,8 @@ endif()
 # strip stamps each file's header with the time it runs, unless
 # SOURCE_DATE_EPOCH says otherwise: the release's time
 # (cmake/ReproducibleBuild.cmake) is stamped, so that the same build gives
-# the same files, in the zip and in the setup program alike.
+# the same files, in the zip and in the setup program alike. The time stamps
+# are then read back: the install fails if one would differ between builds.
 install(CODE "
   ${velbo_read_imports}
   file(GET_RUNTIME_DEPENDENCIES
@@ -75,5 +76,11 @@ install(CODE "
     foreach(file IN LISTS shipped)
       execute_process(COMMAND [[${CMAKE_STRIP}]] --strip-unneeded \${file} COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
+    if(NOT [[${CMAKE_OBJDUMP}]] STREQUAL \"\")
+      execute_process(COMMAND [[${CMAKE_COMMAND}]] \"-DDIR=\${root}\" [[-DOBJDUMP=${CMAKE_OBJDUMP}]]
+        -DRELEASE_TIME=${VELBO_RELEASE_TIME} [[-DOWN=$<TARGET_FILE_NAME:velbo>;$<TARGET_FILE_NAME:velbo_video>]]
+        -P [[${CMAKE_CURRENT_LIST_DIR}/CheckWindowsTimeStamps.cmake]]
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()
   endif()
 ")
