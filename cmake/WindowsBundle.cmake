@@ -40,7 +40,9 @@ endif()
 install(TARGETS velbo RUNTIME DESTINATION .)
 # The video module, which the program looks for beside itself.
 install(TARGETS velbo_video LIBRARY DESTINATION .)
-install(FILES ${velbo_qwindows} DESTINATION platforms)
+# Every program and DLL takes the modes velbo's own get (rwxr-xr-x), not
+# those the SDK's build happened to give them.
+install(PROGRAMS ${velbo_qwindows} DESTINATION platforms)
 # A cross build reads imports with mingw's objdump; MSVC's build with dumpbin,
 # CMake's default there.
 set(velbo_read_imports "")
@@ -66,7 +68,8 @@ install(CODE "
   set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   foreach(dll IN LISTS dlls)
     file(REAL_PATH \${dll} dll)
-    file(INSTALL \${dll} DESTINATION \${root})
+    file(INSTALL \${dll} DESTINATION \${root} FILE_PERMISSIONS
+      OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   endforeach()
   if(NOT [[${CMAKE_STRIP}]] STREQUAL \"\")
     if(NOT [[${VELBO_RELEASE_TIME}]] STREQUAL \"\")
