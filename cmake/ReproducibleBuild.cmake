@@ -22,10 +22,21 @@ endif()
 # (__FILE__ in assertion messages, the debug information): the source and
 # build folders are written as relative ones, so that a checkout anywhere
 # gives the same binaries. The later option wins where both match (a build
-# folder inside the source). The Windows build keeps its paths for now
-# (docs/windows.md, reproducible downloads).
-if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+# folder inside the source). A Windows build also reads the headers of the
+# SDK (VELBO_WINDOWS_SDK_DIR, scripts/windows/sdk-cache.cmake), whose folder
+# lies in each builder's own home.
+if(NOT MSVC AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  if(VELBO_WINDOWS_SDK_DIR)
+    add_compile_options(-ffile-prefix-map=${VELBO_WINDOWS_SDK_DIR}=windows-sdk)
+  endif()
   add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+endif()
+
+# mingw-w64's linker writes the time of the link into each program's and
+# DLL's header and export table. Without it, both read 0; strip then stamps
+# the header with the release's time (cmake/WindowsBundle.cmake).
+if(MINGW)
+  add_link_options(-Wl,--no-insert-timestamp)
 endif()
 
 # The folders that an install makes take these modes rather than the

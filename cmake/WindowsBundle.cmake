@@ -40,7 +40,9 @@ endif()
 install(TARGETS velbo RUNTIME DESTINATION .)
 # The video module, which the program looks for beside itself.
 install(TARGETS velbo_video LIBRARY DESTINATION .)
-install(FILES ${velbo_qwindows} DESTINATION platforms)
+# Every program and DLL takes the modes velbo's own get (rwxr-xr-x), not
+# those the SDK's build happened to give them.
+install(PROGRAMS ${velbo_qwindows} DESTINATION platforms)
 # A cross build reads imports with mingw's objdump; MSVC's build with dumpbin,
 # CMake's default there.
 set(velbo_read_imports "")
@@ -53,7 +55,8 @@ endif()
 # strip stamps each file's header with the time it runs, unless
 # SOURCE_DATE_EPOCH says otherwise: the release's time
 # (cmake/ReproducibleBuild.cmake) is stamped, so that the same build gives
-# the same files, in the zip and in the setup program alike.
+# the same files, in the zip and in the setup program alike. The time stamps
+# are then read back: the install fails if one would differ between builds.
 install(CODE "
   ${velbo_read_imports}
   file(GET_RUNTIME_DEPENDENCIES
@@ -65,7 +68,8 @@ install(CODE "
   set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   foreach(dll IN LISTS dlls)
     file(REAL_PATH \${dll} dll)
-    file(INSTALL \${dll} DESTINATION \${root})
+    file(INSTALL \${dll} DESTINATION \${root} FILE_PERMISSIONS
+      OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   endforeach()
   if(NOT [[${CMAKE_STRIP}]] STREQUAL \"\")
     if(NOT [[${VELBO_RELEASE_TIME}]] STREQUAL \"\")
@@ -75,5 +79,11 @@ install(CODE "
     foreach(file IN LISTS shipped)
       execute_process(COMMAND [[${CMAKE_STRIP}]] --strip-unneeded \${file} COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
+    if(NOT [[${CMAKE_OBJDUMP}]] STREQUAL \"\")
+      execute_process(COMMAND [[${CMAKE_COMMAND}]] \"-DDIR=\${root}\" [[-DOBJDUMP=${CMAKE_OBJDUMP}]]
+        -DRELEASE_TIME=${VELBO_RELEASE_TIME} [[-DOWN=$<TARGET_FILE_NAME:velbo>;$<TARGET_FILE_NAME:velbo_video>]]
+        -P [[${CMAKE_CURRENT_LIST_DIR}/CheckWindowsTimeStamps.cmake]]
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()
   endif()
 ")

@@ -18,7 +18,12 @@ set(CPACK_PACKAGE_FILE_NAME velbo-${PROJECT_VERSION}-windows-x64)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_SOURCE_DIR}/dist)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The zip holds one folder; the setup program installs that folder's content.
+# Both are packed with the release's time, in a fixed order; the zip is
+# written again for that by Python (cmake/rewrite_zip.py).
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/WindowsPackagesPerGenerator.cmake)
+set(CPACK_VELBO_RELEASE_TIME "${VELBO_RELEASE_TIME}")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(CPACK_VELBO_PYTHON ${Python3_EXECUTABLE})
 
 set(uninstall_key "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\velbo")
 # CPack keeps the chosen Start-menu folder under the vendor's key.
@@ -26,11 +31,14 @@ set(vendor_key "Software\\${VELBO_VENDOR}")
 
 # CPack's default stub is a 32-bit program, which a Windows without its
 # 32-bit layer (a 64-bit-only Wine, for one) cannot start; this is NSIS's
-# 64-bit stub. FileFunc.nsh brings GetSize, for the size shown in the list of
-# installed programs. An installed velbo is replaced where it is, unless
-# another folder is chosen.
+# 64-bit stub. NSIS would keep each file's time, the time of the build, in
+# the setup program, to set it on the installed file; the installed files
+# take the time they are installed at instead. FileFunc.nsh brings GetSize,
+# for the size shown in the list of installed programs. An installed velbo
+# is replaced where it is, unless another folder is chosen.
 set(CPACK_NSIS_DEFINES "
   Target amd64-unicode
+  SetDateSave off
   !include \"FileFunc.nsh\"
   InstallDirRegKey HKLM \"${uninstall_key}\" \"InstallLocation\"
   BrandingText \"velbo ${PROJECT_VERSION}\"

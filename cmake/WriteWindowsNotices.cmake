@@ -91,9 +91,12 @@ function(notice name title pattern header record)
     string(APPEND text "\n${rule}\nThe licence: ${licence}\n${rule}\n\n${body}")
   endforeach()
 
+  # A record from the SDK's sources is named by its place in the unpacked
+  # source package: the SDK's folder is the builder's own.
   file(READ ${record} body)
+  string(REPLACE "${SDK_DIR}/src/" "" record_name "${record}")
   string(APPEND text "\n${rule}\nThe copyright holders and licences of every part of the source, as\n"
-    "Debian records them (${record})\n${rule}\n\n${body}")
+    "Debian records them (${record_name})\n${rule}\n\n${body}")
 
   string(REGEX MATCHALL "${common}/[A-Za-z0-9.+_-]*[A-Za-z0-9]" named "${body}")
   list(REMOVE_DUPLICATES named)
