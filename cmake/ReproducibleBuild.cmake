@@ -2,13 +2,14 @@
 # wherever and whenever: one time for the release instead of the clock, no
 # build folder's path in the binaries, and installed folders whose modes do
 # not follow the umask of the one who builds. scripts/reproduce checks the
-# Debian package for it.
+# Debian package for it, and with --windows the Windows downloads.
 
 # The release's time, in seconds since the epoch: the date of the
 # changelog's latest entry, as Debian's own builds take it. Every stamp that
-# a download carries is this time: CPack's in the Debian package
-# (cmake/CPackReleaseTime.cmake), strip's in the Windows files' headers
-# (cmake/WindowsBundle.cmake). Empty where dpkg-parsechangelog is missing
+# a download carries is this time: CPack's in the Debian package and the
+# Windows zip (cmake/CPackReleaseTime.cmake), strip's in the Windows files'
+# headers (cmake/WindowsBundle.cmake), tar's in the Windows sources archive
+# (scripts/windows/sources). Empty where dpkg-parsechangelog is missing
 # (outside Debian and its kin), and such a build stamps the clock's time.
 set(VELBO_RELEASE_TIME "")
 find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)

@@ -6,7 +6,7 @@
 The members keep their names and contents, and take: the order of their
 names (not the order a folder happened to be read in), TIME (seconds since
 the epoch; without it, the clock's) as their time, the modes 755 for folders
-and files that anyone may run and 644 for the rest (not the umask's), and no
+and files marked executable and 644 for the rest (not the umask's), and no
 extra fields (the one who packed them, times beyond the one above). ZIP is
 replaced only once the new one is written whole.
 """
