@@ -686,6 +686,11 @@ struct ThreadsCase {
     int threads = 0;
 };
 
+void PrintTo(const ThreadsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DecoderThreads : public testing::TestWithParam<ThreadsCase> {};
 
 TEST_P(DecoderThreads, AsManyAsTheFrameSizeLets)

@@ -4,8 +4,7 @@
 // thread, 1081 MiB with 2, 2843 MiB with 16). The threads' frames together
 // are kept to one and a half frames of the largest size that opens: one
 // thread for frames over two thirds of 8K UHD, 6 for 4K UHD, and up to 16 for
-// 1080p and smaller, which is what they had before on all but the largest
-// machines.
+// 1080p and smaller: on 2 processors only the largest frames lose a thread.
 
 #include "video/decoder_threads.h"
 

@@ -29,7 +29,7 @@ namespace {
 // file, or in the middle of a stream that changes its size (the library
 // neither lets its decoder be given a pixel limit nor tells the size of a
 // decoded frame).
-constexpr std::size_t kMaxBlockBytes = std::size_t{7680} * 4320 * 4 + (std::size_t{1} << 20);
+constexpr std::size_t kMaxBlockBytes = static_cast<std::size_t>(kMaxFramePixels) * 4 + (std::size_t{1} << 20);
 
 // The most that opening a file (its headers and the probe), and then the read
 // of each packet, may take from it. No packet is larger than the largest
