@@ -1,13 +1,13 @@
-# cmake -DDIR=... -DOBJDUMP=... -DRELEASE_TIME=... -DOWN=... -P CheckWindowsTimeStamps.cmake
+# cmake -DDIR=... -DOBJDUMP=... -DRELEASE_TIME=... -DLINKED_HERE=... -P CheckWindowsTimeStamps.cmake
 #
 # Fails unless every .exe and .dll below the Windows folder DIR carries the
 # release's time RELEASE_TIME (seconds since the epoch) in its header, and
-# unless the export tables of velbo's own files OWN (names below DIR) carry
-# none (0), as read by mingw-w64's objdump OBJDUMP. With RELEASE_TIME empty
-# (no release time known), the headers hold the clock's time and only the
-# export tables are checked. The SDK's DLLs were linked with the time of the
-# SDK's build in their export tables: that time is the same in every build
-# made on that SDK, so it is not checked here.
+# unless the export tables of the files that velbo's build and the SDK's
+# linked, LINKED_HERE (names below DIR), carry none (0), as read by
+# mingw-w64's objdump OBJDUMP. With RELEASE_TIME empty (no release time known), the
+# headers hold the clock's time and only the export tables are checked.
+# Debian's DLLs carry the time of Debian's build in theirs, the same for
+# everyone with the same packages, so they are not checked.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -32,7 +32,7 @@ foreach(file IN LISTS shipped)
   if(DEFINED expected_header AND NOT header STREQUAL expected_header)
     list(APPEND wrong "${file}: header time ${header}, not the release's ${expected_header}")
   endif()
-  if(file IN_LIST OWN AND dump MATCHES "\nTime/Date stamp[ \t]+([0-9a-fA-F]+)" AND NOT CMAKE_MATCH_1 STREQUAL "0")
+  if(file IN_LIST LINKED_HERE AND dump MATCHES "\nTime/Date stamp[ \t]+([0-9a-fA-F]+)" AND NOT CMAKE_MATCH_1 STREQUAL "0")
     list(APPEND wrong "${file}: export table time 0x${CMAKE_MATCH_1}, not 0 (linked without --no-insert-timestamp?)")
   endif()
 endforeach()

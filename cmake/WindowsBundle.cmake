@@ -66,10 +66,21 @@ install(CODE "
     RESOLVED_DEPENDENCIES_VAR dlls
     UNRESOLVED_DEPENDENCIES_VAR windows_own)
   set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  # velbo's files and the SDK's are linked without a time; Debian's (the
+  # mingw runtime, zlib) carry the time of Debian's build, the same for all.
+  set(sdk_roots [[${VELBO_WINDOWS_ROOTS}]])
+  set(linked_here [[$<TARGET_FILE_NAME:velbo>]] [[$<TARGET_FILE_NAME:velbo_video>]] platforms/qwindows.dll)
   foreach(dll IN LISTS dlls)
     file(REAL_PATH \${dll} dll)
     file(INSTALL \${dll} DESTINATION \${root} FILE_PERMISSIONS
       OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    foreach(sdk_root IN LISTS sdk_roots)
+      cmake_path(IS_PREFIX sdk_root \"\${dll}\" NORMALIZE in_sdk)
+      if(in_sdk)
+        get_filename_component(name \${dll} NAME)
+        list(APPEND linked_here \${name})
+      endif()
+    endforeach()
   endforeach()
   if(NOT [[${CMAKE_STRIP}]] STREQUAL \"\")
     if(NOT [[${VELBO_RELEASE_TIME}]] STREQUAL \"\")
@@ -81,7 +92,7 @@ install(CODE "
     endforeach()
     if(NOT [[${CMAKE_OBJDUMP}]] STREQUAL \"\")
       execute_process(COMMAND [[${CMAKE_COMMAND}]] \"-DDIR=\${root}\" [[-DOBJDUMP=${CMAKE_OBJDUMP}]]
-        -DRELEASE_TIME=${VELBO_RELEASE_TIME} [[-DOWN=$<TARGET_FILE_NAME:velbo>;$<TARGET_FILE_NAME:velbo_video>]]
+        -DRELEASE_TIME=${VELBO_RELEASE_TIME} \"-DLINKED_HERE=\${linked_here}\"
         -P [[${CMAKE_CURRENT_LIST_DIR}/CheckWindowsTimeStamps.cmake]]
         COMMAND_ERROR_IS_FATAL ANY)
     endif()
