@@ -137,14 +137,19 @@ class Display:
         width, height, x, y = (int(v) for v in re.findall(r"-?\d+", out))
         return x, y, width, height
 
-    def snaps(self, window, count):
-        """Brightness of `count` screenshots taken one right after another,
-        and the seconds that they took together."""
-        path = os.path.join(self.dir, "snaps.miff")
+    def snaps(self, window, count, spacing):
+        """Brightness of `count` screenshots taken `spacing` seconds apart
+        (or as fast as they come, when one takes longer), and the seconds
+        that they took together. Taken one right after another, they would
+        cover less time on a faster machine, too little to see the
+        picture change."""
+        paths = [os.path.join(self.dir, f"snap-{i}.miff") for i in range(count)]
         start = time.monotonic()
-        self.x("import", "-silent", "-window", str(window), "-snaps", str(count), path)
+        for i, path in enumerate(paths):
+            time.sleep(max(0.0, start + i * spacing - time.monotonic()))
+            self.x("import", "-silent", "-window", str(window), path)
         took = time.monotonic() - start
-        out = self.x("convert", path, "-format", "%[fx:mean]\n", "info:")
+        out = self.x("convert", *paths, "-format", "%[fx:mean]\n", "info:")
         return [float(v) for v in out.split()], took
 
     def settled_shot(self, window):

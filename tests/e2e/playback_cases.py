@@ -26,7 +26,7 @@ def loading_then_alternating_playback(program, work):
         s.wait_loading(window)
         s.wait_playing(window)
 
-        levels, took = s.snaps(window, 24)
+        levels, took = s.snaps(window, 24, PACE / 2)
         dark = sum(v < DARK for v in levels)
         bright = sum(v > BRIGHT for v in levels)
         states = [v > MIDDLE for v in levels]
