@@ -9,11 +9,13 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 refused='wine: a wine server seems to be running, but I cannot connect to it.'
 
-# The stand-in takes the first line of its plan for each start:
+# The stand-in notes each start's arguments in calls and takes the first
+# line of its plan for it:
 #   refuse STATUS  prints Wine's refusal and ends with STATUS
 #   run STATUS     prints a line on each output and ends with STATUS
 cat >"$dir/wine" <<EOF
 #!/bin/sh
+echo "\$*" >>"$dir/calls"
 step=\$(head -n 1 "$dir/plan")
 sed -i 1d "$dir/plan"
 case \$step in
@@ -26,20 +28,26 @@ run*)
 esac
 exit \${step#* }
 EOF
-# A server is always running: the runner starts none.
-printf '#!/bin/sh\nexit 2\n' >"$dir/wineserver"
+# The server's stand-in: with SERVER=running, one is running already
+# (wineserver -p3 fails); with SERVER=stopped, it starts one.
+cat >"$dir/wineserver" <<EOF
+#!/bin/sh
+[ "\$SERVER" = stopped ]
+EOF
 chmod +x "$dir/wine" "$dir/wineserver"
 
 failures=0
-# check NAME PLAN STATUS RETRIES RAN: runs a program by the runner against
-# PLAN (steps separated by ";"); expects STATUS, RETRIES lines in the retry
-# log, and, if the program ran (RAN is yes), its one line on standard output
-# and its line among standard error's; else nothing on standard output.
+# check NAME SERVER PLAN STATUS RETRIES RAN: runs a program by the runner
+# against PLAN (steps separated by ";") with the server SERVER (running or
+# stopped); expects STATUS, RETRIES lines in the retry log, and, if the
+# program ran (RAN is yes), its one line on standard output and its line
+# among standard error's; else nothing on standard output. A runner that
+# starts the server boots it and makes the desktop first, in silence.
 check() {
-  name=$1 status=$3 retries=$4 ran=$5
-  echo "$2" | tr ';' '\n' >"$dir/plan"
-  rm -f "$retry_log"
-  PATH="$dir:$PATH" "$runner" prog.exe --gtest_list_tests "two words" >"$dir/out" 2>"$dir/err"
+  name=$1 server=$2 status=$4 retries=$5 ran=$6
+  echo "$3" | tr ';' '\n' >"$dir/plan"
+  rm -f "$retry_log" "$dir/calls"
+  PATH="$dir:$PATH" SERVER=$server "$runner" prog.exe --gtest_list_tests "two words" >"$dir/out" 2>"$dir/err"
   got=$?
   got_retries=0
   [ ! -f "$retry_log" ] || got_retries=$(wc -l <"$retry_log")
@@ -52,6 +60,12 @@ check() {
   if [ "$ran" = yes ] && ! grep -qx 'err: prog.exe --gtest_list_tests two words' "$dir/err"; then
     problem="$problem the program's standard error is missing;"
   fi
+  if [ "$server" = stopped ]; then
+    first_calls=$(head -n 2 "$dir/calls" | paste -sd';' -)
+    [ "$first_calls" = 'wineboot;rundll32 user32.dll,GetDesktopWindow' ] ||
+      problem="$problem started [$first_calls] before the program;"
+    ! grep -q 'wineboot\|rundll32' "$dir/out" "$dir/err" || problem="$problem the boot's output came through;"
+  fi
   if [ -n "$problem" ]; then
     echo "FAILED $name:$problem"
     sed 's/^/  stderr: /' "$dir/err"
@@ -61,13 +75,15 @@ check() {
   fi
 }
 
-# name                                  plan                                status retries ran
-check runs_once                         'run 0'                             0 0 yes
-check passes_the_status_on              'run 3'                             3 0 yes
-check a_failure_is_the_programs_own     'run 1;run 0'                       1 0 yes
-check refused_then_runs                 'refuse 1;run 0'                    0 1 yes
-check refused_then_fails                'refuse 1;run 1;run 0'              1 1 yes
-check refused_twice_then_runs           'refuse 1;refuse 1;run 0'           0 2 yes
-check gives_up_after_three_refusals     'refuse 1;refuse 1;refuse 1;run 0'  1 2 no
-check refusal_line_with_another_status  'refuse 2;run 0'                    2 0 no
+# name                                     server  plan                                 status retries ran
+check runs_once                            running 'run 0'                              0 0 yes
+check passes_the_status_on                 running 'run 3'                              3 0 yes
+check a_failure_is_the_programs_own        running 'run 1;run 0'                        1 0 yes
+check refused_then_runs                    running 'refuse 1;run 0'                     0 1 yes
+check refused_then_fails                   running 'refuse 1;run 1;run 0'               1 1 yes
+check refused_twice_then_runs              running 'refuse 1;refuse 1;run 0'            0 2 yes
+check gives_up_after_three_refusals        running 'refuse 1;refuse 1;refuse 1;run 0'   1 2 no
+check refusal_line_with_another_status     running 'refuse 2;run 0'                     2 0 no
+check boots_and_makes_the_desktop_first    stopped 'run 0;run 0;run 0'                  0 0 yes
+check a_failed_desktop_is_not_the_programs stopped 'run 0;run 1;run 0'                  0 0 yes
 exit $((failures > 0))
