@@ -4,10 +4,10 @@
 # release's time RELEASE_TIME (seconds since the epoch) in its header, and
 # unless the export tables of the files that velbo's build and the SDK's
 # linked, LINKED_HERE (names below DIR), carry none (0), as read by
-# mingw-w64's objdump OBJDUMP. With RELEASE_TIME empty (no release time known), the
-# headers hold the clock's time and only the export tables are checked.
-# Debian's DLLs carry the time of Debian's build in theirs, the same for
-# everyone with the same packages, so they are not checked.
+# mingw-w64's objdump OBJDUMP. With RELEASE_TIME empty (no release time
+# known), the headers hold the clock's time and only the export tables are
+# checked. Debian's DLLs carry the time of Debian's build in theirs, the
+# same for everyone with the same packages, so they are not checked.
 
 cmake_minimum_required(VERSION 3.25)
 
