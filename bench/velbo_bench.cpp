@@ -29,7 +29,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +36,7 @@
 #include <QTimer>
 
 #include "bench/process_usage.h"
+#include "tests/support/forwarding_display.h"
 #include "tests/support/watched_display.h"
 #include "video/opencv_video_source.h"
 #include "window/change_video.h"
@@ -72,28 +72,23 @@ struct Figures {
 
 // Passes every call on to the window, and adds up how long the worker waits
 // in showing each progress message, on the worker's thread.
-class TimedProgress final : public PlayerDisplay {
+class TimedProgress final : public ForwardingDisplay {
 public:
-    TimedProgress(PlayerDisplay& display, Figures& figures) : display_(display), figures_(figures) {}
+    TimedProgress(PlayerDisplay& display, Figures& figures) : ForwardingDisplay(display), figures_(figures) {}
 
-    std::optional<std::string> selectPath() override { return display_.selectPath(); }
     bool showText(const std::string& text) override
     {
         if (text.rfind(kProgressPrefix, 0) != 0)
-            return display_.showText(text);
+            return display().showText(text);
         const Clock::time_point start = Clock::now();
-        const bool shown = display_.showText(text);
+        const bool shown = display().showText(text);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         figures_.progressWaitMs += ms;
         figures_.progressWaitMaxMs = std::max(figures_.progressWaitMaxMs, ms);
         return shown;
     }
-    void requestQuit() override { display_.requestQuit(); }
-    bool running() const override { return display_.running(); }
-    bool pause(std::chrono::nanoseconds duration) override { return display_.pause(duration); }
 
 private:
-    PlayerDisplay& display_;
     Figures& figures_;
 };
 
