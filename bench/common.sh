@@ -43,6 +43,16 @@ machine() {
   echo "machine: $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg); $1"
 }
 
+# use_processors: when PROCESSORS is set, every program started from here on
+# sees that many processors (build/many-processors.so), as on a machine that
+# has them. Affinity alone (taskset) does not do it: OpenCV counts the
+# machine's processors, not those the process may run on.
+use_processors() {
+  if [ -n "${PROCESSORS:-}" ]; then
+    export LD_PRELOAD=$PWD/build/many-processors.so VELBO_BENCH_PROCESSORS=$PROCESSORS
+  fi
+}
+
 # ---------------------------------------------------------------- clips
 
 clips=bench/clips

@@ -13,6 +13,10 @@
 //   last_progress          the percentage of the last progress message
 //   play_interval_mean_ms  mean time between two text frames shown
 //   play_interval_max_ms   longest time between two text frames shown
+//   progress_wait_ms       time the worker spent in showing its progress
+//                          messages, all of them together (the hand-offs to
+//                          the UI thread and their waits; the rest is loading)
+//   progress_wait_max_ms   the longest of those waits
 //   close_ms               window closed -> worker ended and event loop left
 //   peak_rss_kib           the process's peak resident memory
 // With --close-at-read only reads, last_progress, close_ms and peak_rss_kib.
@@ -32,6 +36,7 @@
 #include <QTimer>
 
 #include "bench/process_usage.h"
+#include "tests/support/forwarding_display.h"
 #include "tests/support/watched_display.h"
 #include "video/opencv_video_source.h"
 #include "window/change_video.h"
@@ -61,6 +66,30 @@ struct Figures {
     Clock::time_point closedAt;
     bool closedAsPlanned = false;
     Clock::time_point refusedAt;  // the dialog came back
+    double progressWaitMs = 0;
+    double progressWaitMaxMs = 0;
+};
+
+// Passes every call on to the window, and adds up how long the worker waits
+// in showing each progress message, on the worker's thread.
+class TimedProgress final : public ForwardingDisplay {
+public:
+    TimedProgress(PlayerDisplay& display, Figures& figures) : ForwardingDisplay(display), figures_(figures) {}
+
+    bool showText(const std::string& text) override
+    {
+        if (text.rfind(kProgressPrefix, 0) != 0)
+            return display().showText(text);
+        const Clock::time_point start = Clock::now();
+        const bool shown = display().showText(text);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        figures_.progressWaitMs += ms;
+        figures_.progressWaitMaxMs = std::max(figures_.progressWaitMaxMs, ms);
+        return shown;
+    }
+
+private:
+    Figures& figures_;
 };
 
 double secondsBetween(Clock::time_point from, Clock::time_point to)
@@ -160,8 +189,9 @@ int main(int argc, char* argv[])
         if (f.textFrames == playFrames)
             closeAsPlanned();
     };
-    cvideo.setWork([&watch](PlayerDisplay& window, VideoSource& source) {
-        WatchedDisplay watched(window, watch);
+    cvideo.setWork([&watch, &f](PlayerDisplay& window, VideoSource& source) {
+        TimedProgress timed(window, f);
+        WatchedDisplay watched(timed, watch);
         runWorker(watched, source);
     });
     // A file that opens but never plays (no frames) would keep the window
@@ -194,9 +224,10 @@ int main(int argc, char* argv[])
         mean /= static_cast<double>(f.intervalsMs.size());
     std::printf("load_seconds=%.3f loaded_seconds=%.3f load_cpu_seconds=%.3f reads=%d text_frames=%d "
                 "last_progress=%s "
-                "play_interval_mean_ms=%.1f play_interval_max_ms=%.1f close_ms=%.1f peak_rss_kib=%ld\n",
+                "play_interval_mean_ms=%.1f play_interval_max_ms=%.1f progress_wait_ms=%.1f "
+                "progress_wait_max_ms=%.2f close_ms=%.1f peak_rss_kib=%ld\n",
                 secondsBetween(f.chosen, f.firstFrameAt), secondsBetween(f.chosen, f.lastProgressAt),
                 f.firstFrameCpu - f.chosenCpu, f.reads, f.textFrames, f.lastProgress.c_str(), mean, max,
-                closeMs, peakRssKib());
+                f.progressWaitMs, f.progressWaitMaxMs, closeMs, peakRssKib());
     return 0;
 }
