@@ -13,6 +13,7 @@ refused='wine: a wine server seems to be running, but I cannot connect to it.'
 # line of its plan for it:
 #   refuse STATUS  prints Wine's refusal and ends with STATUS
 #   run STATUS     prints a line on each output and ends with STATUS
+#   silent STATUS  prints nothing and ends with STATUS
 cat >"$dir/wine" <<EOF
 #!/bin/sh
 echo "\$*" >>"$dir/calls"
@@ -41,8 +42,10 @@ failures=0
 # against PLAN (steps separated by ";") with the server SERVER (running or
 # stopped); expects STATUS, RETRIES lines in the retry log, and, if the
 # program ran (RAN is yes), its one line on standard output and its line
-# among standard error's; else nothing on standard output. A runner that
-# starts the server boots it and makes the desktop first, in silence.
+# among standard error's; else nothing on standard output, and, for a
+# program that ran silent (RAN is silent) and failed, the runner's line
+# with its status. A runner that starts the server boots it and makes the
+# desktop first, in silence.
 check() {
   name=$1 server=$2 status=$4 retries=$5 ran=$6
   echo "$3" | tr ';' '\n' >"$dir/plan"
@@ -55,13 +58,18 @@ check() {
   [ "$got" -eq "$status" ] || problem="$problem status $got, not $status;"
   [ "$got_retries" -eq "$retries" ] || problem="$problem $got_retries retries, not $retries;"
   expected_out=
-  [ "$ran" = no ] || expected_out='out: prog.exe --gtest_list_tests two words'
+  [ "$ran" != yes ] || expected_out='out: prog.exe --gtest_list_tests two words'
   [ "$(cat "$dir/out")" = "$expected_out" ] || problem="$problem standard output [$(cat "$dir/out")];"
   if [ "$ran" = yes ] && ! grep -qx 'err: prog.exe --gtest_list_tests two words' "$dir/err"; then
     problem="$problem the program's standard error is missing;"
   fi
+  if [ "$ran" = silent ]; then
+    expected_err=
+    [ "$status" -eq 0 ] || expected_err="wine_runner: prog.exe ended with status $status and nothing on standard error"
+    [ "$(cat "$dir/err")" = "$expected_err" ] || problem="$problem standard error [$(cat "$dir/err")];"
+  fi
   if [ "$server" = stopped ]; then
-    first_calls=$(head -n 2 "$dir/calls" | paste -sd';' -)
+    first_calls=$(head -n 2 "$dir/calls" 2>/dev/null | paste -sd';' -)
     [ "$first_calls" = 'wineboot;rundll32 user32.dll,GetDesktopWindow' ] ||
       problem="$problem started [$first_calls] before the program;"
     ! grep -q 'wineboot\|rundll32' "$dir/out" "$dir/err" || problem="$problem the boot's output came through;"
@@ -86,4 +94,6 @@ check gives_up_after_three_refusals        running 'refuse 1;refuse 1;refuse 1;r
 check refusal_line_with_another_status     running 'refuse 2;run 0'                     2 0 no
 check boots_and_makes_the_desktop_first    stopped 'run 0;run 0;run 0'                  0 0 yes
 check a_failed_desktop_is_not_the_programs stopped 'run 0;run 1;run 0'                  0 0 yes
+check silent_failure_leaves_its_status     running 'silent 5'                           5 0 silent
+check silent_success_adds_nothing          running 'silent 0'                           0 0 silent
 exit $((failures > 0))
