@@ -683,7 +683,7 @@ const HostileCase kHostileCases[] = {
              "picture is decoded",
      .peakGrowthBoundMib = 64},
     // The decoder's threads are chosen for the frames probed; each would go on
-    // to hold pictures of the larger size: 2.5 GiB on 16 threads.
+    // to hold pictures of the larger size: 2 GiB more on 16 threads.
     {.name = "hevc_stream_growing_to_uhd8k_midway",
      .make =
          [] {
