@@ -93,6 +93,9 @@ std::string blackFrames(const std::string& pixelFormat, const std::string& size,
 // PNG as quick to write as it goes: a black 8K frame takes about a megabyte.
 const std::string kQuickPng = " -c:v png -pred none -compression_level 1";
 
+// x265 without its log and its own thread pool.
+const std::string kHevc = "libx265 -preset ultrafast -x265-params log-level=none:pools=none";
+
 // ffmpeg's arguments for `frames` black PNG frames of `size` in `pixelFormat`.
 std::string flatPng(const std::string& pixelFormat, const std::string& size, int frames)
 {
@@ -125,9 +128,7 @@ const FfmpegFixture kFfmpegFixtures[] = {
     {"small.mkv", testPattern("64x48", 24, "mpeg4 -threads 1")},
     {"small.ts", h264("64x48", 24)},
     {"small.webm", testPattern("64x48", 24, "libvpx -threads 1")},
-    {"small-hevc.mp4", testPattern("64x48", 24,
-                                   "libx265 -preset ultrafast -x265-params log-level=none:pools=none "
-                                   "-pix_fmt yuv420p")},
+    {"small-hevc.mp4", testPattern("64x48", 24, kHevc + " -pix_fmt yuv420p")},
     {"tall.mp4", h264("2x4096", 24)},
     {"tall.webm",
      testPattern("2x4096", 24, "libvpx-vp9 -deadline realtime -cpu-used 8 -pix_fmt yuv420p -threads 1")},
@@ -151,6 +152,10 @@ const FfmpegFixture kFfmpegFixtures[] = {
     {"live-long.mkv", testPattern("64x48", 240, "mpeg4 -threads 1 -live 1")},
     {"small.pngs", testPattern("64x48", 6, "png -f image2pipe")},
     {"huge-frame.pngs", flatPng("gray", "16000x16000", 1) + " -f image2pipe"},
+    // Raw HEVC streams, which declare no size before the probe: small, and
+    // 24 flat 7680 x 4320 10-bit frames.
+    {"small.hevc", testPattern("64x48", 24, kHevc + " -pix_fmt yuv420p10le")},
+    {"uhd8k-10bit.hevc", blackFrames("yuv420p10le", "7680x4320", 24) + " -c:v " + kHevc},
 };
 
 // The fixture `name` from the table above, made now with ffmpeg, or, where
@@ -312,13 +317,14 @@ struct Loaded {
 
 // Answers the dialog with `path`, then (if it comes back) cancels it; closes
 // the window at the second wait of playback, just after the first text frame.
-Loaded load(const std::string& path)
+// The video source decodes as on a machine of `processors` processors.
+Loaded load(const std::string& path, unsigned processors = std::thread::hardware_concurrency())
 {
     silenceVideoLibraries();
     ScriptedDisplay display;
     display.answers = {path, ""};
     display.closeWhen = [](const ScriptedDisplay& d) { return d.pauses.size() >= 2; };
-    OpenCvVideoSource source;
+    OpenCvVideoSource source(processors);
 
     Loaded loaded;
     const auto start = std::chrono::steady_clock::now();
@@ -412,6 +418,7 @@ struct HostileCase {
     std::shared_ptr<void> (*companion)(const std::string& path) = nullptr;
     int peakGrowthBoundMib = kPeakGrowthBoundMib;  // where it can be measured
     std::chrono::seconds timeBound = kTimeBound;
+    unsigned processors = std::thread::hardware_concurrency();  // the machine's, unless the case says
 };
 
 // Test names and failure messages show the case by its name.
@@ -444,7 +451,7 @@ TEST_P(HostileInput, LoadsAsExpected)
         }
     }
     const std::shared_ptr<void> companion = c.companion != nullptr ? c.companion(path) : nullptr;
-    const Loaded loaded = load(path);
+    const Loaded loaded = load(path, c.processors);
 
     SCOPED_TRACE(c.rule);
     EXPECT_EQ(loaded.outcome, c.outcome);
@@ -605,7 +612,10 @@ const HostileCase kHostileCases[] = {
      .minFramesRead = 3,
      .maxFramesRead = 3,
      .textRows = kMaxTextRows,
-     .rule = "1 x 200,000 pixels, 18.4 million rows (3.4 GB of text) in full: the top rows"},
+     .rule = "1 x 200,000 pixels, 18.4 million rows (3.4 GB of text) in full: the top rows",
+     // Each row padded to 64 pixels or more: as many threads as there are
+     // processors, and blocks for pictures of this size all the same.
+     .processors = 16},
     // The largest frame that opens is 8K UHD, and the largest block that the
     // video library may allocate is one such frame in 8-bit RGBA.
     {.name = "uhd8k_rgba_png_mkv",
@@ -672,6 +682,20 @@ const HostileCase kHostileCases[] = {
      .rule = "a stream of 64 x 48 pictures whose seventh is 16000 x 16000: loading stops there, before that "
              "picture is decoded",
      .peakGrowthBoundMib = 64},
+    // The decoder's threads are chosen for the frames probed; each would go on
+    // to hold pictures of the larger size: 2 GiB more on 16 threads.
+    {.name = "hevc_stream_growing_to_uhd8k_midway",
+     .make =
+         [] {
+             return concatenate("grows-to-uhd8k.hevc", {ffmpeg("small.hevc"), ffmpeg("uhd8k-10bit.hevc")});
+         },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 1,
+     .maxFramesRead = 23,
+     .textRows = 69,
+     .rule = "24 frames of 64 x 48 10-bit HEVC, then 24 of 7680 x 4320, on 16 processors: the small frames "
+             "play, and loading stops at the large ones before the threads hold them",
+     .processors = 16},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kHostileCases), caseName<HostileCase>);

@@ -22,14 +22,14 @@ extern "C" {
 
 namespace {
 
-// The largest block that FFmpeg may allocate at once: one frame at the pixel
-// limit in 8-bit RGBA, 4 bytes a pixel (OpenCV's BGR copy of it takes 3), and
-// room for the padding of its rows. A picture that needs more fails to decode
-// before its pixels are written, wherever it comes: while OpenCV probes the
-// file, or in the middle of a stream that changes its size (the library
-// neither lets its decoder be given a pixel limit nor tells the size of a
-// decoded frame).
-constexpr std::size_t kMaxBlockBytes = static_cast<std::size_t>(kMaxFramePixels) * 4 + (std::size_t{1} << 20);
+// The largest block that FFmpeg may allocate at once while a file opens: one
+// frame at the pixel limit (pictureBlockBytes). A picture that needs more
+// fails to decode before its pixels are written, wherever it comes: while
+// OpenCV probes the file, or in the middle of a stream that changes its size
+// (the library neither lets its decoder be given a pixel limit nor tells the
+// size of a decoded frame). Once the decoder's threads are chosen, the blocks
+// are kept to what that many threads may hold (decoderBlockBytes).
+constexpr std::size_t kMaxBlockBytes = pictureBlockBytes(kMaxFramePixels);
 
 // The most that opening a file (its headers and the probe), and then the read
 // of each packet, may take from it. No packet is larger than the largest
@@ -41,17 +41,16 @@ constexpr std::size_t kMaxBlockBytes = static_cast<std::size_t>(kMaxFramePixels)
 constexpr int kMaxReadBytes = static_cast<int>(kMaxBlockBytes) + (16 << 20);
 
 // The cap holds for the whole process, whose only FFmpeg user is the video
-// source; it is set once, before the first file is opened. So is FFmpeg's
-// silence: OpenCV sets FFmpeg's log level at each open (from
+// source, one video at a time: each open sets it, for the probe and then for
+// the decoder's threads. FFmpeg's silence is set once, before the first file
+// is opened: OpenCV sets FFmpeg's log level at each open (from
 // OPENCV_FFMPEG_LOGLEVEL), but the container's headers are read before the
 // first, and FFmpeg's own default would print.
 void setUpVideoLibrary()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        av_max_alloc(kMaxBlockBytes);
-        av_log_set_level(AV_LOG_QUIET);
-    });
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    av_max_alloc(kMaxBlockBytes);
 }
 
 }  // namespace
@@ -79,15 +78,18 @@ bool OpenCvVideoSource::open(const std::string& path)
     if (declaredWithin && openCapture(decoderThreads(sizes.largestVideoPixels, processors_))) {
         // The size the container declares, or else the one probed; every frame
         // OpenCV hands out has it.
-        const double pixels =
-            capture_.get(cv::CAP_PROP_FRAME_WIDTH) * capture_.get(cv::CAP_PROP_FRAME_HEIGHT);
+        const double width = capture_.get(cv::CAP_PROP_FRAME_WIDTH);
+        const double height = capture_.get(cv::CAP_PROP_FRAME_HEIGHT);
+        const double pixels = width * height;
         if (pixels > 0 && pixels <= kMaxFramePixels) {
             // A size that the headers did not declare is known once probed:
             // frames too large for the decoder's threads are opened again,
             // with fewer.
             const int fitting = decoderThreads(pixels, processors_);
-            if (fitting >= decodingThreads() || openCapture(fitting))
+            if (fitting >= decodingThreads() || openCapture(fitting)) {
+                av_max_alloc(decoderBlockBytes(decodingThreads(), width, height));
                 return true;
+            }
         }
     }
     capture_.release();
