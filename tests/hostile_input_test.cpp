@@ -136,6 +136,7 @@ const FfmpegFixture kFfmpegFixtures[] = {
     {"tall.mkv", testPattern("3x4097", 24, "ffv1 -pix_fmt gray")},
     {"sliver.mkv", testPattern("1x200000", 4, "ffv1 -pix_fmt gray")},
     {"uhd8k-rgba.mkv", flatPng("rgba", "7680x4320", 2)},
+    {"deep-rgba-1080p.mkv", flatPng("rgba64be", "1920x1080", 4)},
     {"over-uhd8k.mkv", flatPng("gray", "7681x4320", 2)},
     {"huge-frames.mkv", flatPng("gray", "16000x16000", 2)},
     // 64 x 64 for a second, then eight streams of one 7680 x 4320 16-bit
@@ -628,6 +629,16 @@ const HostileCase kHostileCases[] = {
      // Decoded on one thread, as the largest frames are, and converted at
      // full size: seconds on a busy machine, more under the sanitizers.
      .timeBound = std::chrono::seconds(30)},
+    // 16-bit RGBA takes twice the bytes of 8-bit RGBA a picture, more than
+    // a thread's share of the pictures on 16 threads.
+    {.name = "deep_rgba_1080p_on_16_processors",
+     .make = [] { return ffmpeg("deep-rgba-1080p.mkv"); },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 3,
+     .maxFramesRead = 3,
+     .textRows = 51,
+     .rule = "1920 x 1080 in 16-bit RGBA, on as many threads as 1080p gets: plays",
+     .processors = 16},
     {.name = "one_column_over_uhd8k",
      .make = [] { return ffmpeg("over-uhd8k.mkv"); },
      .outcome = Outcome::DialogAgain,

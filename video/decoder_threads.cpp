@@ -8,8 +8,9 @@
 // A stream may grow midway, past the size its threads were chosen for (a new
 // sequence header in a raw stream), and each thread would then hold pictures
 // of the larger size: the blocks FFmpeg may allocate are kept to the largest
-// picture that many threads could have been given, or to the frames' own
-// size with FFmpeg's padding where that is more.
+// picture that many threads could have been given, or to a picture of the
+// frames' own size, padded, in the widest format a decoder gives, where that
+// is more.
 
 #include "video/decoder_threads.h"
 
@@ -41,5 +42,7 @@ std::size_t decoderBlockBytes(int threads, double width, double height)
 {
     const double share = kThreadsPixelBudget / std::max(threads, 1);
     const double padded = (width + kPaddingPixels) * (height + kPaddingPixels);
-    return pictureBlockBytes(std::min(std::max(share, padded), kMaxFramePixels));
+    const std::size_t limit = pictureBlockBytes(kMaxFramePixels);
+    return std::min(
+        std::max(pictureBlockBytes(std::min(share, kMaxFramePixels)), ownPictureBlockBytes(padded)), limit);
 }
