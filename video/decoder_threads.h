@@ -33,7 +33,7 @@ int decoderThreads(double framePixels, unsigned processors);
 /// largest size for which decoderThreads() gives that many threads, or one of
 /// the frames' own size with the padding FFmpeg adds to its rows and columns
 /// in 16-bit RGBA (ownPictureBlockBytes), whichever is larger, and never more
-/// than one at the pixel limit in 8-bit RGBA. A stream
-/// that grows midway past it fails to decode there, rather than each thread
-/// holding pictures of the larger size.
+/// than one at the pixel limit in 8-bit RGBA. A stream that grows midway past
+/// it fails to decode there, rather than each thread holding pictures of the
+/// larger size.
 std::size_t decoderBlockBytes(int threads, double width, double height);
