@@ -43,8 +43,8 @@ const Clip kClips[] = {
 // host made the clips beforehand, found. Returns its path.
 std::string clip(const std::string& name)
 {
-    const auto found = std::find_if(std::begin(kClips), std::end(kClips),
-                                    [&](const Clip& c) { return c.name == name; });
+    const auto found =
+        std::find_if(std::begin(kClips), std::end(kClips), [&](const Clip& c) { return c.name == name; });
     if (found == std::end(kClips))
         throw std::logic_error("no clip " + name);
     const std::string path = scratchPath(name);
