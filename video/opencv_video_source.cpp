@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "textframe/frame_to_text.h"
 #include "video/declared_sizes.h"
 #include "video/decoder_threads.h"
 #include "video/frame_limit.h"
@@ -88,6 +89,8 @@ bool OpenCvVideoSource::open(const std::string& path)
             const int fitting = decoderThreads(pixels, processors_);
             if (fitting >= decodingThreads() || openCapture(fitting)) {
                 av_max_alloc(decoderBlockBytes(decodingThreads(), width, height));
+                frameSize_ = cv::Size(static_cast<int>(width), static_cast<int>(height));
+                sampledRows_ = sampledRows(frameSize_);
                 return true;
             }
         }
@@ -122,6 +125,30 @@ bool OpenCvVideoSource::retrieve(cv::Mat& frame)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool OpenCvVideoSource::retrieveRows(const std::vector<int>& rows, cv::Mat& picked)
+{
+    try {
+        return capture_.retrieveRows(rows, picked);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Every frame has the size probed at the opening. Where the reader cannot
+// give chosen rows (a frame turned upright), the whole frame is converted.
+bool OpenCvVideoSource::retrieveText(std::string& text)
+{
+    if (retrieveRows(sampledRows_, picked_) && picked_.cols == frameSize_.width) {
+        text = sampledRowsToText(picked_);
+        return true;
+    }
+    cv::Mat frame;
+    if (!retrieve(frame))
+        return false;
+    text = frameToText(frame);
+    return true;
 }
 
 double OpenCvVideoSource::frameCount()
