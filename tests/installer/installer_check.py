@@ -257,19 +257,32 @@ def replace(setup, older, unzipped, template, prefix_path, version):
     shutil.rmtree(prefix_path, ignore_errors=True)
 
 
+def folders_below(folder):
+    return {os.path.relpath(root, folder) for root, _dirs, _names in os.walk(folder)}
+
+
+def host_paths_out(line):
+    """LINE of a registry hive without the host's files that Wine records
+    there (the setup program run from the checkout, on drive Z:), whose
+    folder may well be named velbo: only what the installer made counts."""
+    return re.sub(r'(?i)z:(\\\\|\\)[^"]*', "", line)
+
+
 def check_nothing_left(prefix):
-    """The prefix holds no file that its template did not, and its registry
-    names neither velbo nor its vendor."""
-    before = set(files_below(os.path.join(prefix.template, "drive_c")))
-    after = set(files_below(os.path.join(prefix.path, "drive_c")))
-    left = sorted(after - before)
+    """The prefix holds no file or folder that its template did not, and its
+    registry names neither velbo nor its vendor, but for the host's files.
+    Only what is below the prefix counts: the clone itself may lie in a
+    folder named velbo."""
+    template_c = os.path.join(prefix.template, "drive_c")
+    prefix_c = os.path.join(prefix.path, "drive_c")
+    left = sorted(set(files_below(prefix_c)) - set(files_below(template_c)))
     check(not left, f"files left behind: {left}")
-    folders = [os.path.relpath(root, prefix.path) for root, _dirs, _names in
-               os.walk(os.path.join(prefix.path, "drive_c")) if "velbo" in root.lower()]
+    folders = sorted(folder for folder in folders_below(prefix_c) - folders_below(template_c)
+                     if "velbo" in folder.lower())
     check(not folders, f"folders left behind: {folders}")
     for hive in ("system.reg", "user.reg", "userdef.reg"):
         with open(os.path.join(prefix.path, hive), encoding="utf-8", errors="replace") as f:
-            mentions = [line.strip() for line in f if "velbo" in line.lower()]
+            mentions = [line.strip() for line in f if "velbo" in host_paths_out(line).lower()]
         check(not mentions, f"{hive} still names velbo: {mentions[:5]}")
 
 
