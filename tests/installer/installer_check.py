@@ -119,10 +119,11 @@ class Prefix:
         self.env = dict(os.environ, WINEPREFIX=path, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml=")
 
-    def wine(self, *args):
-        """Runs a Windows program and waits for all that it started: an
-        uninstaller, for one, starts a copy of itself and returns."""
-        out = run(["wine", *args], env=self.env)
+    def wine(self, *args, cwd=None):
+        """Runs a Windows program (in the host's folder CWD, if given) and
+        waits for all that it started: an uninstaller, for one, starts a copy
+        of itself and returns."""
+        out = run(["wine", *args], env=self.env, cwd=cwd)
         run(["wineserver", "-w"], env=self.env)
         return out
 
@@ -133,12 +134,14 @@ class Prefix:
     def install(self, setup, folder=None):
         """Runs SETUP silently, into FOLDER or its default. NSIS takes the
         folder only unquoted and last, and Wine quotes an argument with a
-        space in it: so the command line goes through cmd."""
-        setup = "Z:" + os.path.abspath(setup).replace("/", "\\")
+        space in it: so the command line goes through cmd, which runs SETUP
+        by its name alone, in its own folder (a checkout's path may hold
+        spaces too)."""
         if folder:
-            self.wine("cmd", "/c", f"{setup} /S /D={folder}")
+            self.wine("cmd", "/c", f"{os.path.basename(setup)} /S /D={folder}",
+                      cwd=os.path.dirname(os.path.abspath(setup)))
         else:
-            self.wine(setup, "/S")
+            self.wine("Z:" + os.path.abspath(setup).replace("/", "\\"), "/S")
 
     def uninstall_entry(self):
         """The values of velbo's uninstall entry in the 64-bit registry, or
@@ -261,18 +264,10 @@ def folders_below(folder):
     return {os.path.relpath(root, folder) for root, _dirs, _names in os.walk(folder)}
 
 
-def host_paths_out(line):
-    """LINE of a registry hive without the host's files that Wine records
-    there (the setup program run from the checkout, on drive Z:), whose
-    folder may well be named velbo: only what the installer made counts."""
-    return re.sub(r'(?i)z:(\\\\|\\)[^"]*', "", line)
-
-
 def check_nothing_left(prefix):
     """The prefix holds no file or folder that its template did not, and its
-    registry names neither velbo nor its vendor, but for the host's files.
-    Only what is below the prefix counts: the clone itself may lie in a
-    folder named velbo."""
+    registry names neither velbo nor its vendor. Only what is below the
+    prefix counts: the checkout itself may lie in a folder named velbo."""
     template_c = os.path.join(prefix.template, "drive_c")
     prefix_c = os.path.join(prefix.path, "drive_c")
     left = sorted(set(files_below(prefix_c)) - set(files_below(template_c)))
@@ -282,7 +277,7 @@ def check_nothing_left(prefix):
     check(not folders, f"folders left behind: {folders}")
     for hive in ("system.reg", "user.reg", "userdef.reg"):
         with open(os.path.join(prefix.path, hive), encoding="utf-8", errors="replace") as f:
-            mentions = [line.strip() for line in f if "velbo" in host_paths_out(line).lower()]
+            mentions = [line.strip() for line in f if "velbo" in line.lower()]
         check(not mentions, f"{hive} still names velbo: {mentions[:5]}")
 
 
