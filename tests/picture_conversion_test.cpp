@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -23,6 +22,7 @@
 #endif
 
 #include "tests/support/clip_maker.h"
+#include "tests/support/file_bytes.h"
 #include "textframe/frame_to_text.h"
 #include "video/opencv_video_source.h"
 
@@ -103,14 +103,6 @@ std::string clip(const std::string& name)
     return path;
 }
 
-using Bytes = std::vector<char>;
-
-Bytes readBytes(const std::string& path)
-{
-    std::ifstream in(fsPath(path), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The H.264 MP4 `source` (pictures `width` x `codedHeight`) as `name`, its
 // container declaring `height` rows instead. FFmpeg's H.264 decoder crops its
 // pictures to the size the container declares where that has as many
@@ -133,29 +125,7 @@ std::string declaringHeight(const std::string& source, const std::string& name, 
                                  std::to_string(codedHeight) + " H.264 sample entry");
     at[30] = static_cast<char>(height >> 8);
     at[31] = static_cast<char>(height & 0xff);
-    const std::string path = scratchPath(name);
-    std::ofstream out(fsPath(path), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-    return path;
-}
-
-// The files `parts` one after the other, as `name`: one stream whose size
-// changes where the next part begins.
-std::string concatenated(const std::string& name, const std::vector<std::string>& parts)
-{
-    Bytes bytes;
-    for (const std::string& part : parts) {
-        const Bytes more = readBytes(part);
-        bytes.insert(bytes.end(), more.begin(), more.end());
-    }
-    const std::string path = scratchPath(name);
-    std::ofstream out(fsPath(path), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-    return path;
+    return writeBytes(name, bytes);
 }
 
 std::string croppedClip()
@@ -258,16 +228,17 @@ const ConversionCase kConversionCases[] = {
     // far taller than wide: 400 text rows of 4096, most rows sampled twice
     {"Gray2x4096", made("gray-2x4096.mkv"), 3},
     {"Gray16le129x65", made("gray16le-129x65.mkv"), 3},
+    // one stream whose size changes where the next part begins:
     // grows midway: the later frames are the top left of larger pictures
     {"GrowsMidway",
      [] {
-         return concatenated("grows.h264", {clip("size-160x120-30.h264"), clip("size-320x240-6.h264")});
+         return concatenate("grows.h264", {clip("size-160x120-30.h264"), clip("size-320x240-6.h264")});
      },
      36},
     // shrinks midway: the later, smaller pictures are refused by both
     {"ShrinksMidway",
      [] {
-         return concatenated("shrinks.h264", {clip("size-320x240-30.h264"), clip("size-160x120-6.h264")});
+         return concatenate("shrinks.h264", {clip("size-320x240-30.h264"), clip("size-160x120-6.h264")});
      },
      30},
 };
