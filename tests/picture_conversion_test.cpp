@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -17,11 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#ifndef _WIN32  // getpid()
-#include <unistd.h>
-#endif
-
 #include "tests/support/clip_maker.h"
+#include "tests/support/ffmpeg_fixtures.h"
 #include "tests/support/file_bytes.h"
 #include "textframe/frame_to_text.h"
 #include "video/opencv_video_source.h"
@@ -78,7 +73,7 @@ const Clip kClips[] = {
     {"size-320x240-6.h264", pattern("320x240", 6, kH264, "yuv420p")},
 };
 
-// The clip `name` from the table above, made now with ffmpeg, or, where the
+// The clip `name` from the table above: made now with ffmpeg, or, where the
 // host made the clips beforehand, found. Returns its path.
 std::string clip(const std::string& name)
 {
@@ -86,21 +81,7 @@ std::string clip(const std::string& name)
         std::find_if(std::begin(kClips), std::end(kClips), [&](const Clip& c) { return c.name == name; });
     if (found == std::end(kClips))
         throw std::logic_error("no clip " + name);
-    const std::string path = scratchPath(name);
-#ifdef VELBO_FFMPEG_FIXTURES_MADE_BEFORE
-    if (!std::filesystem::is_regular_file(fsPath(path)))
-        throw std::runtime_error("missing " + path + ": the test make_conversion_fixtures makes it");
-#else
-    // Made under a name of this process's own, then put in place at once:
-    // test programs that run side by side make the same clips.
-    const std::string made = scratchPath(std::to_string(::getpid()) + "-" + name);
-    const std::string command =
-        "ffmpeg -nostdin -hide_banner -loglevel error -y " + found->arguments + " '" + made + "'";
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("failed: " + command);
-    std::filesystem::rename(fsPath(made), fsPath(path));
-#endif
-    return path;
+    return ffmpegFile(name, found->arguments);
 }
 
 // The H.264 MP4 `source` (pictures `width` x `codedHeight`) as `name`, its

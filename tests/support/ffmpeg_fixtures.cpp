@@ -112,10 +112,16 @@ std::string ffmpeg(const std::string& name)
                                       [&](const FfmpegFixture& f) { return f.name == name; });
     if (fixture == std::end(kFfmpegFixtures))
         throw std::logic_error("no ffmpeg fixture " + name);
+    return ffmpegFile(name, fixture->arguments);
+}
+
+std::string ffmpegFile(const std::string& name, const std::string& arguments)
+{
     const std::string path = scratchPath(name);
 #ifdef VELBO_FFMPEG_FIXTURES_MADE_BEFORE
     if (!std::filesystem::is_regular_file(fsPath(path)))
-        throw std::runtime_error("missing " + path + ": the test make_ffmpeg_fixtures makes it");
+        throw std::runtime_error("missing " + path +
+                                 ": the test that makes the program's ffmpeg files makes it");
 #else
     // Made under a name of this process's own, then put in place at once:
     // test programs that run side by side make the same fixtures, and one
@@ -124,7 +130,7 @@ std::string ffmpeg(const std::string& name)
     // same.)
     const std::string made = scratchPath(std::to_string(::getpid()) + "-" + name);
     const std::string command =
-        "ffmpeg -nostdin -hide_banner -loglevel error -y " + fixture->arguments + " '" + made + "'";
+        "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments + " '" + made + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("failed: " + command);
     std::filesystem::rename(fsPath(made), fsPath(path));
