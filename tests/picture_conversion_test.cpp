@@ -206,7 +206,7 @@ const ConversionCase kConversionCases[] = {
     {"BgraGif61x37", made("bgra-61x37.gif"), 3},
     {"Pal8Png61x37", made("pal8-61x37.pngs"), 3},
     {"Gray7x5", made("gray-7x5.mkv"), 3},
-    // far taller than wide: 400 text rows of 4096, most rows sampled twice
+    // far taller than wide: 400 text rows from its top 9 rows, 46 or so each
     {"Gray2x4096", made("gray-2x4096.mkv"), 3},
     {"Gray16le129x65", made("gray16le-129x65.mkv"), 3},
     // one stream whose size changes where the next part begins:
