@@ -89,8 +89,6 @@ bool OpenCvVideoSource::open(const std::string& path)
             const int fitting = decoderThreads(pixels, processors_);
             if (fitting >= decodingThreads() || openCapture(fitting)) {
                 av_max_alloc(decoderBlockBytes(decodingThreads(), width, height));
-                frameSize_ = cv::Size(static_cast<int>(width), static_cast<int>(height));
-                sampledRows_ = sampledRows(frameSize_);
                 return true;
             }
         }
@@ -136,10 +134,17 @@ bool OpenCvVideoSource::retrieveRows(const std::vector<int>& rows, cv::Mat& pick
     }
 }
 
-// Every frame has the size probed at the opening. Where the reader cannot
-// give chosen rows (a frame turned upright), the whole frame is converted.
+// Every frame has the size probed at the opening; its sampled rows are found
+// once. Where the reader cannot give chosen rows (a frame turned upright),
+// the whole frame is converted.
 bool OpenCvVideoSource::retrieveText(std::string& text)
 {
+    const cv::Size size(static_cast<int>(capture_.get(cv::CAP_PROP_FRAME_WIDTH)),
+                        static_cast<int>(capture_.get(cv::CAP_PROP_FRAME_HEIGHT)));
+    if (size != frameSize_) {
+        frameSize_ = size;
+        sampledRows_ = sampledRows(size);
+    }
     if (retrieveRows(sampledRows_, picked_) && picked_.cols == frameSize_.width) {
         text = sampledRowsToText(picked_);
         return true;
