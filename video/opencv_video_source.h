@@ -8,6 +8,7 @@
 
 #include <opencv2/videoio.hpp>
 
+#include "video/memory_budget.h"
 #include "video/regular_file.h"
 #include "worker/video_source.h"
 
@@ -37,8 +38,8 @@ public:
     int decodingThreads() const;
 
 private:
-    // Opens the file held with the decoder given `threads`.
-    bool openCapture(int threads);
+    // Opens the file held with the decoder `plan` gives.
+    bool openCapture(const DecoderPlan& plan);
 
     unsigned processors_;
     RegularFile file_;
