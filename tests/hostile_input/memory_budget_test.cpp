@@ -72,6 +72,21 @@ HostileCase refused(const char* name, std::string (*make)(), const char* rule, u
             .processors = processors};
 }
 
+// AV1 that plays within the budget. Windows' FFmpeg (the SDK's, built
+// without external libraries) decodes AV1 only in hardware, which the player
+// does not use: the file opens and shows nothing.
+HostileCase av1Plays(const char* name, std::string (*make)(), int framesRead, const char* rule,
+                     unsigned processors)
+{
+    HostileCase c = plays(name, make, framesRead, rule, processors);
+#ifdef _WIN32
+    c.outcome = Outcome::StaysBlack;
+    c.minFramesRead = 0;
+    c.maxFramesRead = 0;
+#endif
+    return c;
+}
+
 const unsigned kHere = std::thread::hardware_concurrency();
 
 const HostileCase kBudgetCases[] = {
@@ -121,7 +136,7 @@ const HostileCase kBudgetCases[] = {
     plays(
         "uhd4k_hevc_444p12_on_16", [] { return ffmpeg("uhd4k-hevc-444p12.mkv"); }, 5,
         "4K HEVC 4:4:4 12-bit on 16 processors", 16),
-    plays(
+    av1Plays(
         "uhd4k_av1_10bit_on_16", [] { return ffmpeg("uhd4k-av1-10bit.mkv"); }, 3,
         "4K AV1 10-bit on 16 processors", 16),
     plays(
@@ -129,6 +144,14 @@ const HostileCase kBudgetCases[] = {
     plays(
         "small_hevc_then_uhd8k_streams_ts", [] { return ffmpeg("small-then-uhd8k-hevc.ts"); }, 23,
         "64 x 64 HEVC, then two 8K 10-bit HEVC streams in MPEG-TS: only the first is probed and decoded", 16),
+    {.name = "nine_hundred_tracks",
+     .make = [] { return ffmpeg("nine-hundred-tracks.mkv"); },
+     .outcome = Outcome::Plays,
+     .minFramesRead = 2,
+     .maxFramesRead = 2,
+     .rule = "900 tracks of 64 x 64 H.264 in Matroska: the first plays, no decoder is opened for the others",
+     .peakGrowthBoundMib = 128,
+     .processors = 16},
     {.name = "hevc_growing_past_the_limit",
      .make = growsPastTheLimit,
      .outcome = Outcome::Plays,

@@ -66,6 +66,15 @@ std::string blackAv1(const std::string& size, int frames)
            " -c:v libsvtav1 -preset 12 -svtav1-params lp=1:loglevel=0 -pix_fmt yuv420p10le";
 }
 
+// ffmpeg's arguments that take the first input's video `count` times.
+std::string mappedTimes(int count)
+{
+    std::string maps;
+    for (int i = 0; i < count; ++i)
+        maps += " -map 0";
+    return maps;
+}
+
 // The files made with the ffmpeg command line tool: each file's name and the
 // arguments that come before it.
 struct FfmpegFixture {
@@ -149,6 +158,11 @@ const FfmpegFixture kFfmpegFixtures[] = {
     {"small-then-uhd8k-hevc.ts",
      "-f lavfi -i testsrc=size=64x64:rate=24:duration=1 " + blackFrames("yuv420p10le", "7680x4320", 1) +
          " -map 0 -map 1 -map 1 -c:v " + kHevc + " -pix_fmt yuv420p10le",
+     true},
+    // 900 tracks of three 64 x 64 H.264 frames each, in Matroska.
+    {"nine-hundred-tracks.mkv",
+     "-f lavfi -i testsrc=size=64x64:rate=24:duration=0.125" + mappedTimes(900) +
+         " -c:v libx264 -preset ultrafast -threads 1",
      true},
 };
 
