@@ -41,8 +41,8 @@ constexpr double kConversionBytesPerPixel = 6;
 // prediction and entropy state), per pixel.
 constexpr double kThreadBytesPerPixel = 1;
 
-// The pictures a stream of `codec` keeps, the one being decoded included,
-// when its headers declare none: the most its standard allows.
+// The pictures the stream keeps, the one being decoded included: as its
+// headers declare them, or else the most its standard allows.
 int keptPictures(const StreamHeaders& headers)
 {
     // FFmpeg's HEVC decoder lets out a picture only once its buffer is full,
