@@ -10,6 +10,7 @@
 
 #include <opencv2/videoio.hpp>
 
+#include "video/memory_budget.h"
 #include "video/regular_file.h"
 #include "worker/video_source.h"
 
@@ -19,9 +20,10 @@
 /// together; a picture that would take FFmpeg more memory than such a frame
 /// is not decoded. A read that would take more of the file than any packet
 /// can fills fails, and ends the video there. The decoder takes a thread a
-/// processor, as many as the size of the frames lets memory stay bounded, and
-/// a picture that comes later, larger than those threads may hold, is not
-/// decoded.
+/// processor, as many as the memory budget lets (memory_budget.h), counted on
+/// what the played stream's own headers say; a stream that does not fit on
+/// one thread is not opened, and a picture that comes later, larger than
+/// those threads may hold, is not decoded.
 class OpenCvVideoSource final : public VideoSource {
 public:
     /// `processors`: the machine's, or as many as another machine's.
@@ -50,8 +52,8 @@ public:
     int decodingThreads() const;
 
 private:
-    // Opens the file held with the decoder given `threads`.
-    bool openCapture(int threads);
+    // Opens the file held with the decoder `plan` gives.
+    bool openCapture(const DecoderPlan& plan);
 
     unsigned processors_;
     RegularFile file_;
