@@ -149,8 +149,9 @@ const HostileCase kBudgetCases[] = {
      .outcome = Outcome::Plays,
      .minFramesRead = 2,
      .maxFramesRead = 2,
-     .rule = "900 tracks of 64 x 64 H.264 in Matroska: the first plays, no decoder is opened for the others",
-     .peakGrowthBoundMib = 128,
+     .rule = "900 tracks of 64 x 64 H.264 in Matroska: the first plays, no decoder is set up for the others "
+             "(which took 900 MiB; under AddressSanitizer 150 MiB all the same)",
+     .peakGrowthBoundMib = 256,
      .processors = 16},
     {.name = "hevc_growing_past_the_limit",
      .make = growsPastTheLimit,
