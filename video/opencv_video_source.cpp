@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "textframe/frame_to_text.h"
 #include "video/declared_sizes.h"
 #include "video/decoder_blocks.h"
 #include "video/frame_limit.h"
@@ -124,6 +125,37 @@ bool OpenCvVideoSource::retrieve(cv::Mat& frame)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool OpenCvVideoSource::retrieveRows(const std::vector<int>& rows, cv::Mat& picked)
+{
+    try {
+        return capture_.retrieveRows(rows, picked);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Every frame has the size probed at the opening; its sampled rows are found
+// once. Where the reader cannot give chosen rows (a frame turned upright),
+// the whole frame is converted.
+bool OpenCvVideoSource::retrieveText(std::string& text)
+{
+    const cv::Size size(static_cast<int>(capture_.get(cv::CAP_PROP_FRAME_WIDTH)),
+                        static_cast<int>(capture_.get(cv::CAP_PROP_FRAME_HEIGHT)));
+    if (size != frameSize_) {
+        frameSize_ = size;
+        sampledRows_ = sampledRows(size);
+    }
+    if (retrieveRows(sampledRows_, picked_) && picked_.cols == frameSize_.width) {
+        text = sampledRowsToText(picked_);
+        return true;
+    }
+    cv::Mat frame;
+    if (!retrieve(frame))
+        return false;
+    text = frameToText(frame);
+    return true;
 }
 
 double OpenCvVideoSource::frameCount()

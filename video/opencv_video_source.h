@@ -4,7 +4,9 @@
 // module, the tests and the benchmarks).
 
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <opencv2/videoio.hpp>
 
@@ -32,8 +34,19 @@ public:
 
     bool open(const std::string& path) override;
     bool grab() override;
-    bool retrieve(cv::Mat& frame) override;
+    /// Converts only the rows of the frame that its text frame samples.
+    bool retrieveText(std::string& text) override;
     double frameCount() override;
+
+    /// The whole frame decoded by the last successful grab(), as 8-bit BGR:
+    /// the full conversion, which the text frames equal.
+    bool retrieve(cv::Mat& frame);
+    /// Only the rows `rows` (ascending, within the frame) of that frame: row i
+    /// of `picked` is the whole frame's row rows[i].
+    bool retrieveRows(const std::vector<int>& rows, cv::Mat& picked);
+    /// grab() and retrieve() together.
+    bool read(cv::Mat& frame) { return grab() && retrieve(frame); }
+    using VideoSource::read;
 
     /// The threads the decoder of the open video got.
     int decodingThreads() const;
@@ -45,6 +58,9 @@ private:
     unsigned processors_;
     RegularFile file_;
     cv::VideoCapture capture_;
+    cv::Size frameSize_;
+    std::vector<int> sampledRows_;  // of frames of frameSize_
+    cv::Mat picked_;
 };
 
 /// A new OpenCvVideoSource, for whoever makes sources through a function

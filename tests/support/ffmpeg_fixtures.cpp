@@ -174,10 +174,16 @@ std::string ffmpeg(const std::string& name)
                                       [&](const FfmpegFixture& f) { return f.name == name; });
     if (fixture == std::end(kFfmpegFixtures))
         throw std::logic_error("no ffmpeg fixture " + name);
+    return ffmpegFile(name, fixture->arguments, fixture->heavy);
+}
+
+std::string ffmpegFile(const std::string& name, const std::string& arguments, bool heavy)
+{
     const std::string path = scratchPath(name);
 #ifdef VELBO_FFMPEG_FIXTURES_MADE_BEFORE
     if (!std::filesystem::is_regular_file(fsPath(path)))
-        throw std::runtime_error("missing " + path + ": the test make_ffmpeg_fixtures makes it");
+        throw std::runtime_error("missing " + path +
+                                 ": the test that makes the program's ffmpeg files makes it");
 #else
     // Made under a name of this process's own, then put in place at once:
     // test programs that run side by side make the same fixtures, and one
@@ -186,9 +192,9 @@ std::string ffmpeg(const std::string& name)
     // same.)
     const std::string made = scratchPath(std::to_string(::getpid()) + "-" + name);
     // (flock waits for the lock on the file it is given, then runs ffmpeg)
-    const std::string lock = fixture->heavy ? "flock '" + scratchPath("heavy-fixtures.lock") + "' " : "";
+    const std::string lock = heavy ? "flock '" + scratchPath("heavy-fixtures.lock") + "' " : "";
     const std::string command =
-        lock + "ffmpeg -nostdin -hide_banner -loglevel error -y " + fixture->arguments + " '" + made + "'";
+        lock + "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments + " '" + made + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("failed: " + command);
     std::filesystem::rename(fsPath(made), fsPath(path));
