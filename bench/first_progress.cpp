@@ -1,10 +1,10 @@
 // first-progress FILE [WAIT_SECONDS]: runs the real player window on the
 // current Qt platform, with the video module it loads beside it, and answers
-// its real file dialog with FILE once the dialog has been on screen for
+// its real file dialog with FILE once the dialog has been shown for
 // WAIT_SECONDS (1 unless told), as a person would; closes the window at the
 // first progress message and prints one line of key=value figures:
 //   chosen_to_progress_seconds  file chosen -> first progress message shown
-//   dialog_up_seconds           dialog on screen -> file chosen
+//   dialog_up_seconds           dialog shown -> file chosen
 // One run a process: the module, once loaded, stays. Exits 1, with a message
 // on stderr, when no progress message shows within a minute.
 
@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <string>
 
 #include <QApplication>
 #include <QFileDialog>
