@@ -383,6 +383,7 @@ public:
 #ifdef __linux__
     ~ObeyFilePermissions()
     {
+        // the capabilities the thread had before
         ::syscall(SYS_capset, &header_, saved_);
     }
 
@@ -937,9 +938,8 @@ private:
 TEST(SwappedPath, NeverOpensTheNamedPipe)
 {
     silenceVideoLibraries();
-    const std::string clip = writeClip("swap-clip.avi", 3, {64, 48}, [](int) {
-        return flatFrame({64, 48}, 128);
-    });
+    const auto grey = [](int) { return flatFrame({64, 48}, 128); };
+    const std::string clip = writeClip("swap-clip.avi", 3, {64, 48}, grey);
     const std::string pipe = scratchPath("swap-pipe");
     std::filesystem::remove(pipe);
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
