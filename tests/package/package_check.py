@@ -74,9 +74,12 @@ def metadata(out):
         check("Icon=velbo\n" in f.read(), "the desktop entry does not name the icon velbo")
 
     metainfo = os.path.join(usr, "share/metainfo/org.example.velbo.metainfo.xml")
-    print(must_run(["appstreamcli", "validate", "--no-net", metainfo]), end="")
+    # velbo has no web site to name as its homepage, which Debian 13's
+    # AppStream (1.0) asks for; every other warning fails the check.
+    options = ["--no-net", "--override=url-homepage-missing=info"]
+    print(must_run(["appstreamcli", "validate", *options, metainfo]), end="")
     # The whole tree: the metadata together with the desktop entry it names.
-    print(must_run(["appstreamcli", "validate-tree", "--no-net", root]), end="")
+    print(must_run(["appstreamcli", "validate-tree", *options, root]), end="")
 
     # The version is set once, in CMake; the changelog's latest entry must
     # carry it too.
