@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include "tests/support/clip_maker.h"
+#include "tests/support/run_polling.h"
 #include "textframe/frame_to_text.h"
 #include "video/opencv_video_source.h"
 #include "window/change_video.h"
@@ -49,40 +50,6 @@ const std::string kSomeProgress = progressMessage(7, 100);
 QString shownText(const ChangeVideo& window)
 {
     return window.textArea()->toPlainText();
-}
-
-// Runs the window's event loop while `shouldClose` is asked every few
-// milliseconds on the UI thread; the window is closed once it says so, or
-// after a generous limit so that a broken case fails instead of hanging.
-// Tells how long run() took to return after the close (generous limits only:
-// how fast it is, is the benchmarks' business).
-struct RunResult {
-    Clock::duration afterClose{};
-    bool closed = false;
-    bool timedOut = false;
-};
-RunResult runPolling(ChangeVideo& window, const std::function<bool()>& shouldClose)
-{
-    constexpr auto kLimit = 30s;
-    RunResult result;
-    std::optional<Clock::time_point> closedAt;
-    const Clock::time_point start = Clock::now();
-    QTimer poller;
-    QObject::connect(&poller, &QTimer::timeout, [&] {
-        if (closedAt)
-            return;
-        result.timedOut = Clock::now() - start > kLimit;
-        if (result.timedOut || shouldClose()) {
-            closedAt = Clock::now();
-            window.close();
-        }
-    });
-    poller.start(2);
-    window.run();
-    const Clock::time_point end = Clock::now();
-    result.closed = closedAt.has_value();
-    result.afterClose = end - closedAt.value_or(end);
-    return result;
 }
 
 // Frame i is flat at the middle of ramp level i mod 9.
@@ -447,13 +414,7 @@ void closeWhileTheWorkerIsStuck(StuckIn where, const std::string& path)
                                StuckSource::stayForGood(inside);
                            return std::make_unique<StuckSource>(where, inside);
                        });
-    QTimer poller;
-    QObject::connect(&poller, &QTimer::timeout, [&] {
-        if (inside)
-            window.close();
-    });
-    poller.start(5);
-    window.run();
+    runPolling(window, [] { return inside.load(); });
 }
 
 class StuckWorkerDeathTest : public testing::TestWithParam<std::pair<const char*, StuckIn>> {};

@@ -1,9 +1,12 @@
 # Installs a build into a scratch prefix and checks what lands there: the
 # program, its video module, its desktop entry, icon, AppStream metadata and
-# manual page, and that the program and the module load OpenCV from the
-# installed tree.
+# manual page, that the program and the module load OpenCV from the
+# installed tree, and that neither their RUNPATH there nor the one they are
+# built with has an empty element (which has the loader look in the current
+# folder).
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DPROGRAM=<path under prefix>
-#         -DMODULE=<path under prefix> -P install_check.cmake
+#         -DMODULE=<path under prefix> -DBUILT_PROGRAM=<file> -DBUILT_MODULE=<file>
+#         -P install_check.cmake
 cmake_minimum_required(VERSION 3.25)
 
 function(fail message)
@@ -47,6 +50,14 @@ foreach(binary "${PREFIX}/${PROGRAM}" "${PREFIX}/${MODULE}")
       fail("${binary} loads ${line}, not from ${module_dir}")
     endif()
   endforeach()
+endforeach()
+
+foreach(binary "${BUILT_PROGRAM}" "${BUILT_MODULE}" "${PREFIX}/${PROGRAM}" "${PREFIX}/${MODULE}")
+  # (READ_ELF gives the path as a list, its elements split at the colons)
+  file(READ_ELF "${binary}" RUNPATH runpath)
+  if(NOT runpath OR runpath MATCHES "(^|;)(;|$)")
+    fail("${binary} has the RUNPATH \"${runpath}\", empty or with an empty element")
+  endif()
 endforeach()
 
 # Whole lines, compared as text: the categories hold semicolons, which a

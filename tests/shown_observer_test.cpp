@@ -8,10 +8,10 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <opencv2/videoio.hpp>
 
 #include "tests/support/clip_maker.h"
+#include "tests/support/run_polling.h"
 #include "tests/support/watched_display.h"
 #include "tests/support/worker_deadline.h"
 #include "textframe/frame_to_text.h"
@@ -74,8 +74,8 @@ TEST(ShownObserver, SeesEveryTextShownInOrder)
                                });
         runWorker(watched, source);
     });
-    QTimer::singleShot(std::chrono::seconds(30), &cvideo, [&cvideo] { cvideo.close(); });
-    cvideo.run();
+    // The worker ends the run; the window closes only should it not.
+    runPolling(cvideo, [] { return false; });
 
     ASSERT_EQ(seen.size(), expected.size());
     for (size_t i = 0; i < seen.size(); ++i) {

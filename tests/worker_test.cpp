@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
 #include <string>
 
 #include "tests/support/clip_maker.h"
@@ -491,5 +493,61 @@ const StuckCase kStuckCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClosedInsideACall, testing::ValuesIn(kStuckCases));
+
+// ------------------------------------------------- an exception from the source
+
+// An allocation that fails or one of OpenCV's exceptions, thrown from inside
+// the source: the worker ends there, quietly, as after any other failure,
+// and asks for nothing more; the window stays as it was until it is closed.
+struct ThrowCase {
+    const char* rule = "";
+    bool inOpen = false;  // thrown from the open
+    int inGrab = -1;      // thrown from the read of this frame (0 = probe); -1: never
+    std::function<void()> raise;
+    size_t shown = 0;
+};
+
+void PrintTo(const ThrowCase& c, std::ostream* out)
+{
+    *out << c.rule;
+}
+
+class ThrownInsideACall : public testing::TestWithParam<ThrowCase> {};
+
+TEST_P(ThrownInsideACall, EndsTheWorkerWithoutLettingItOut)
+{
+    const ThrowCase c = GetParam();
+    ScriptedSource source;
+    source.frames = 720;
+    source.reportedTotal = 720;
+    ScriptedDisplay display;
+    display.answers = {"large.mp4", "other.mp4"};
+    if (c.inOpen)
+        source.whileOpening = c.raise;
+    source.whileGrabbing = [&c](int frame) {
+        if (frame == c.inGrab)
+            c.raise();
+    };
+
+    EXPECT_NO_THROW(runWorker(display, source));
+
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(display.dialogs, 1);
+    EXPECT_EQ(display.shown.size(), c.shown);
+    EXPECT_TRUE(display.pauses.empty()) << "no playback";
+    EXPECT_FALSE(display.quitRequested) << "the window stays open";
+}
+
+const ThrowCase kThrowCases[] = {
+    {.rule = "an allocation failing in the open", .inOpen = true, .raise = [] { throw std::bad_alloc(); }},
+    {.rule = "an allocation failing in the probe read", .inGrab = 0, .raise = [] { throw std::bad_alloc(); }},
+    {.rule = "OpenCV's exception in a read while loading",
+     .inGrab = 4,
+     .raise = [] { throw cv::Exception(cv::Error::StsNoMem, "no memory", "grab", "here", 1); },
+     .shown = 3},
+    {.rule = "something that is not a std::exception", .inGrab = 2, .raise = [] { throw 7; }, .shown = 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ThrownInsideACall, testing::ValuesIn(kThrowCases));
 
 }  // namespace

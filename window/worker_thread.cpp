@@ -33,7 +33,12 @@ void WorkerThread::start(std::function<void()> body)
     std::promise<void> ended;
     ended_ = ended.get_future();
     thread_ = std::thread([body = std::move(body), ended = std::move(ended)]() mutable {
-        body();
+        // Out of the thread, an exception would end the process with a
+        // message on the console; the worker just ends, the window open.
+        try {
+            body();
+        } catch (...) {
+        }
         ended.set_value();
     });
 }

@@ -87,10 +87,17 @@ void playTextFrames(PlayerDisplay& display, const std::vector<std::string>& fps,
 
 void runWorker(PlayerDisplay& display, VideoSource& source, std::chrono::nanoseconds pace)
 {
-    if (chooseAndOpen(display, source) != Choice::Opened)
-        return;
-    std::vector<std::string> fps;
-    if (!loadTextFrames(display, source, fps))
-        return;
-    playTextFrames(display, fps, pace);
+    // An exception that gets this far (an allocation that failed, one of the
+    // video library's) ends the worker as any other failure does: silently,
+    // the window left as it is until it is closed. Let out of the thread, it
+    // would end the process with a message on the console.
+    try {
+        if (chooseAndOpen(display, source) != Choice::Opened)
+            return;
+        std::vector<std::string> fps;
+        if (!loadTextFrames(display, source, fps))
+            return;
+        playTextFrames(display, fps, pace);
+    } catch (...) {
+    }
 }

@@ -36,6 +36,7 @@ inline constexpr int kMaxFramesRead = (kMaxTextFrames - 1) * kSamplingStep + 1;
 /// opens (a cancelled dialog quits the program), loads it while showing the
 /// progress, turning every kSamplingStep-th frame into a text frame, then
 /// plays the text frames in a loop, waiting `pace` before each, until the
-/// window closes. Tests pass a shorter pace so that they need not sit through
-/// the real one.
+/// window closes. An exception from the source or the display ends it
+/// there, without a word. Tests pass a shorter pace so that they need not sit
+/// through the real one.
 void runWorker(PlayerDisplay& display, VideoSource& source, std::chrono::nanoseconds pace = kPlaybackPace);

@@ -10,7 +10,7 @@ from close_cases import (bomb_pick, close_after_pick, close_dialog_early, close_
 from playback_cases import (bad_file_then_good_file_plays, loading_then_alternating_playback,
                             path_with_cjk_and_spaces)
 from window_cases import (dialog_comes_back_then_cancel_quits, dialog_lists_without_opening,
-                          no_display_says_why, window_case)
+                          no_display_says_why, too_few_descriptors_says_why, window_case)
 
 
 @dataclass(frozen=True)
@@ -41,6 +41,7 @@ CASES = {
     "close_while_loading_huge_frames": Case(close_after_pick(bomb_pick, [0.5, 2.0, 4.0])),
     "path_with_cjk_and_spaces": Case(path_with_cjk_and_spaces, wine=True),
     "no_display_says_why": Case(no_display_says_why, x_session=False),
+    "too_few_descriptors_says_why": Case(too_few_descriptors_says_why, x_session=False),
 }
 
 

@@ -173,3 +173,32 @@ def no_display_says_why(program, work):
         print(f"{what}: {lines[0].strip()}")
     left = os.listdir(work)
     check(not left, f"the program left files behind: {left}")
+
+
+def too_few_descriptors_says_why(program, work):
+    """With too few file descriptors to run (a low `ulimit -n`), the program
+    says so on one line of standard error and ends with status 1, before
+    GLib could abort it for want of one; with enough it goes on to start
+    (here it then finds no display). Needs no X server."""
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env.update(HOME=work, QT_QPA_PLATFORM="xcb")
+    short = r"velbo: too few file descriptors: [0-9]+ free, it needs [0-9]+\n"
+    # (the limit, soft and hard, and the line expected)
+    cases = [
+        (16, short),  # GLib's abort, or the video module not loading, without the check
+        (34, short),  # enough for a quiet run, short of the room the check asks for
+        (1024, r"velbo: cannot open a display: DISPLAY is not set\n"),
+    ]
+    for limit, expected in cases:
+        def limited(limit=limit):
+            die_with_parent()
+            resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+        run = subprocess.run([program.path], env=env, cwd=work, stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=60, preexec_fn=limited)
+        err = run.stderr.decode(errors="replace")
+        check(run.returncode == 1, f"{limit} descriptors: the program ended with status {run.returncode}, "
+                                   f"not 1; standard error:\n{err}")
+        lines = err.splitlines(keepends=True)
+        check(len(lines) == 1 and re.fullmatch(expected, lines[0]),
+              f"{limit} descriptors: standard error is not the one line /{expected}/:\n{err}")
+        print(f"{limit} descriptors: {lines[0].strip()}")
