@@ -32,7 +32,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QSettings>
 #include <QTimer>
 
 #include "bench/process_usage.h"
@@ -218,21 +217,10 @@ int main(int argc, char* argv[])
     });
     driver.start(5);
 
-    if (mode == "velbo") {
+    if (mode == "velbo")
         chooseVideoFile(nullptr);
-    } else {
-        // What chooseVideoFile() sets up, with Qt's own icon provider.
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        const QString nowhere = QCoreApplication::applicationFilePath() + QStringLiteral("/settings");
-        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-            for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-                QSettings::setPath(format, scope, nowhere);
-        }
-        QFileDialog dialog(nullptr, QStringLiteral("请选择视频文件"));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setSupportedSchemes({QStringLiteral("file")});
-        dialog.exec();
-    }
+    else
+        chooseVideoFileWithQtIcons(nullptr);
     close(control[1]);
     waitpid(churner, nullptr, 0);
     std::filesystem::remove_all(folder);

@@ -6,13 +6,18 @@
 # trailing ':', an empty element that has the loader look in the current
 # folder first. So the binary is installed as a file, and its path (the
 # build tree's, always OpenCV's folder under the cache, longer than any
-# RUNPATH given here) is rewritten in the installed copy; a stripped
-# install (CPack's) strips it as install(TARGETS) would.
+# RUNPATH given here, or already this one) is rewritten in the installed
+# copy; a stripped install (CPack's) strips it as install(TARGETS) would.
 function(velbo_install_with_runpath target destination runpath)
+  # A build that links with the installed path (the package's,
+  # CMAKE_BUILD_WITH_INSTALL_RPATH) takes it from here.
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "${runpath}")
   install(PROGRAMS $<TARGET_FILE:${target}> DESTINATION ${destination})
   install(CODE "
     set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\")
+    # (READ_ELF gives the path as a list, its elements split at the colons)
     file(READ_ELF \"\${file}\" RUNPATH built)
+    string(REPLACE \";\" \":\" built \"\${built}\")
     if(NOT built)
       message(FATAL_ERROR \"\${file} has no run-time search path to replace\")
     endif()

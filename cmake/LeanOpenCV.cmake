@@ -11,6 +11,12 @@
 # module to the program as cv::Mat, so the process must hold one copy of
 # OpenCV's core: one set of shared libraries, loaded once, gives that.
 
+# The presets name it through a link in the work tree (.velbo/opencv-linux,
+# which scripts/lean-opencv makes): the build names the folder it leads to,
+# as OpenCV's own files work out their install prefix from where they lie.
+if(OpenCV_DIR)
+  get_filename_component(OpenCV_DIR "${OpenCV_DIR}" REALPATH)
+endif()
 find_package(OpenCV 4 QUIET COMPONENTS core imgproc videoio)
 if(CMAKE_CROSSCOMPILING)
   set(velbo_lean_opencv_hint "The Windows build takes it from the SDK that scripts/windows/sdk builds")

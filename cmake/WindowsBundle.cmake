@@ -43,6 +43,12 @@ install(TARGETS velbo_video LIBRARY DESTINATION .)
 # Every program and DLL takes the modes velbo's own get (rwxr-xr-x), not
 # those the SDK's build happened to give them.
 install(PROGRAMS ${velbo_qwindows} DESTINATION platforms)
+# The folders as arguments of the install script, each bracketed: a build
+# folder's path may hold spaces.
+set(velbo_dll_dir_arguments "")
+foreach(dir IN LISTS velbo_dll_dirs)
+  string(APPEND velbo_dll_dir_arguments " [[${dir}]]")
+endforeach()
 # A cross build reads imports with mingw's objdump; MSVC's build with dumpbin,
 # CMake's default there.
 set(velbo_read_imports "")
@@ -62,7 +68,7 @@ install(CODE "
   file(GET_RUNTIME_DEPENDENCIES
     EXECUTABLES [[$<TARGET_FILE:velbo>]]
     MODULES [[${velbo_qwindows}]] [[$<TARGET_FILE:velbo_video>]]
-    DIRECTORIES ${velbo_dll_dirs}
+    DIRECTORIES ${velbo_dll_dir_arguments}
     RESOLVED_DEPENDENCIES_VAR dlls
     UNRESOLVED_DEPENDENCIES_VAR windows_own)
   set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")

@@ -15,7 +15,10 @@ set(CPACK_PACKAGE_NAME velbo)
 set(CPACK_PACKAGE_VENDOR "${VELBO_VENDOR}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME velbo-${PROJECT_VERSION}-windows-x64)
-set(CPACK_PACKAGE_DIRECTORY ${PROJECT_SOURCE_DIR}/dist)
+# Made in the build tree, then copied to dist/ (WindowsDownloads.cmake).
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+set(CPACK_VELBO_STAGING ${CPACK_PACKAGE_DIRECTORY})
+set(CPACK_VELBO_DOWNLOADS ${PROJECT_SOURCE_DIR}/dist)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The zip holds one folder; the setup program installs that folder's content.
 # Both are packed with the release's time, in a fixed order; the zip is

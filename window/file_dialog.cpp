@@ -2,6 +2,7 @@
 
 #include "window/file_dialog.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QSettings>
@@ -29,19 +30,31 @@ void keepNoSettings()
     }
 }
 
+// What QFileDialog::getOpenFileName() sets up, with the icon provider
+// `icons` (Qt's own if null) added; a native dialog lists files itself and
+// ignores it. `icons` outlives the dialog, which only borrows it.
+QString runDialog(QWidget* parent, QAbstractFileIconProvider* icons)
+{
+    keepNoSettings();
+    QFileDialog dialog(parent, QStringLiteral("请选择视频文件"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setSupportedSchemes({QStringLiteral("file")});
+    if (icons != nullptr)
+        dialog.setIconProvider(icons);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedUrls().value(0).toLocalFile();
+}
+
 }  // namespace
 
 QString chooseVideoFile(QWidget* parent)
 {
-    keepNoSettings();
-    // What QFileDialog::getOpenFileName() sets up, with the provider added;
-    // a native dialog lists files itself and ignores it.
-    NameOnlyIconProvider icons;  // outlives the dialog, which only borrows it
-    QFileDialog dialog(parent, QStringLiteral("请选择视频文件"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setSupportedSchemes({QStringLiteral("file")});
-    dialog.setIconProvider(&icons);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedUrls().value(0).toLocalFile();
+    NameOnlyIconProvider icons;
+    return runDialog(parent, &icons);
+}
+
+QString chooseVideoFileWithQtIcons(QWidget* parent)
+{
+    return runDialog(parent, nullptr);
 }

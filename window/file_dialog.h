@@ -12,3 +12,7 @@ class QWidget;
 /// opens a listed file. The dialog keeps no settings between runs.
 /// UI thread only.
 QString chooseVideoFile(QWidget* parent);
+
+/// The same dialog with Qt's own icon provider, which looks into the files it
+/// lists: for the benchmark that weighs the two (bench/dialog_idle.cpp).
+QString chooseVideoFileWithQtIcons(QWidget* parent);

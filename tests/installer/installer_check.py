@@ -119,10 +119,11 @@ class Prefix:
         self.env = dict(os.environ, WINEPREFIX=path, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml=")
 
-    def wine(self, *args):
-        """Runs a Windows program and waits for all that it started: an
-        uninstaller, for one, starts a copy of itself and returns."""
-        out = run(["wine", *args], env=self.env)
+    def wine(self, *args, cwd=None):
+        """Runs a Windows program (in the host's folder CWD, if given) and
+        waits for all that it started: an uninstaller, for one, starts a copy
+        of itself and returns."""
+        out = run(["wine", *args], env=self.env, cwd=cwd)
         run(["wineserver", "-w"], env=self.env)
         return out
 
@@ -133,12 +134,14 @@ class Prefix:
     def install(self, setup, folder=None):
         """Runs SETUP silently, into FOLDER or its default. NSIS takes the
         folder only unquoted and last, and Wine quotes an argument with a
-        space in it: so the command line goes through cmd."""
-        setup = "Z:" + os.path.abspath(setup).replace("/", "\\")
+        space in it: so the command line goes through cmd, which runs SETUP
+        by its name alone, in its own folder (a checkout's path may hold
+        spaces too)."""
         if folder:
-            self.wine("cmd", "/c", f"{setup} /S /D={folder}")
+            self.wine("cmd", "/c", f"{os.path.basename(setup)} /S /D={folder}",
+                      cwd=os.path.dirname(os.path.abspath(setup)))
         else:
-            self.wine(setup, "/S")
+            self.wine("Z:" + os.path.abspath(setup).replace("/", "\\"), "/S")
 
     def uninstall_entry(self):
         """The values of velbo's uninstall entry in the 64-bit registry, or
@@ -257,15 +260,20 @@ def replace(setup, older, unzipped, template, prefix_path, version):
     shutil.rmtree(prefix_path, ignore_errors=True)
 
 
+def folders_below(folder):
+    return {os.path.relpath(root, folder) for root, _dirs, _names in os.walk(folder)}
+
+
 def check_nothing_left(prefix):
-    """The prefix holds no file that its template did not, and its registry
-    names neither velbo nor its vendor."""
-    before = set(files_below(os.path.join(prefix.template, "drive_c")))
-    after = set(files_below(os.path.join(prefix.path, "drive_c")))
-    left = sorted(after - before)
+    """The prefix holds no file or folder that its template did not, and its
+    registry names neither velbo nor its vendor. Only what is below the
+    prefix counts: the checkout itself may lie in a folder named velbo."""
+    template_c = os.path.join(prefix.template, "drive_c")
+    prefix_c = os.path.join(prefix.path, "drive_c")
+    left = sorted(set(files_below(prefix_c)) - set(files_below(template_c)))
     check(not left, f"files left behind: {left}")
-    folders = [os.path.relpath(root, prefix.path) for root, _dirs, _names in
-               os.walk(os.path.join(prefix.path, "drive_c")) if "velbo" in root.lower()]
+    folders = sorted(folder for folder in folders_below(prefix_c) - folders_below(template_c)
+                     if "velbo" in folder.lower())
     check(not folders, f"folders left behind: {folders}")
     for hive in ("system.reg", "user.reg", "userdef.reg"):
         with open(os.path.join(prefix.path, hive), encoding="utf-8", errors="replace") as f:
