@@ -8,7 +8,7 @@ all of it again, also on failure.
 
     velbo_e2e.py [--wine] VELBO CASE             run one case; exit status 1 on failure,
                                                  77 when it cannot run here (it says why)
-    velbo_e2e.py [--wine] VELBO screenshots DIR  write the README's pictures into DIR
+    velbo_e2e.py [--wine] VELBO screenshots DIR  write the docs' pictures into DIR
     velbo_e2e.py [--wine] --list                 the cases that run in an X session on the
                                                  Linux program (the Windows one), one a line
 

@@ -20,7 +20,7 @@ program under Wine, the licences, and the sums of the downloads.
     installer_check.py checksums DIST VERSION
         DIST/SHA256SUMS lists the Windows downloads, and their sums are right
     installer_check.py screenshot SETUP TEMPLATE PREFIX PICTURE
-        not a check: the README's picture of the setup program, on its
+        not a check: docs/windows.md's picture of the setup program, on its
         licence page, taken on the X display that DISPLAY names
 
 Exit status 1 on failure.

@@ -52,7 +52,7 @@ def make(cpack, build_dir, out, version):
 def lintian(out):
     deb = the_deb(out)
     # lintian's exit status also counts warnings and some information;
-    # only errors fail this check (warnings kept are listed in the README).
+    # only errors fail this check (warnings kept are listed in docs/design.md).
     _status, report = run(["lintian", "--info", "--display-info", deb])
     print(report, end="")
     errors = [line for line in report.splitlines() if line.startswith("E:")]
