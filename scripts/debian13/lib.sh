@@ -7,13 +7,6 @@ suite=trixie
 # The cache folder that holds the roots (VELBO_DEBIAN13_ROOT).
 debian13_cache() { echo "${VELBO_DEBIAN13_ROOT:-$(velbo_cache debian13-root)}"; }
 
-# The current root's folder, or nothing when scripts/debian13/root has not
-# made one that is current.
-debian13_root() {
-  "$(dirname "${BASH_SOURCE[0]}")/root" --check >/dev/null &&
-    "$(dirname "${BASH_SOURCE[0]}")/root" 2>/dev/null
-}
-
 # machine_source main|security: the first URI that this machine's apt takes
 # its own release's packages (or security updates) from, read from its
 # sources (deb822 files and one-line entries alike).
