@@ -368,9 +368,9 @@ public:
         ++grabs_;
         return true;
     }
-    bool retrieve(cv::Mat& frame) override
+    bool retrieveText(std::string& text) override
     {
-        frame = cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(128));
+        text = frameToText(cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(128)));
         return true;
     }
     double frameCount() override { return 100; }

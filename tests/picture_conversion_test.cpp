@@ -1,13 +1,13 @@
-// Pictures of unusual shapes through the video source: a cropped stream,
-// whose pictures are smaller than its decoder's coded size, reads every frame
-// as its uncropped original converts it.
+// Pictures of every format and shape through the video source: a cropped
+// stream, whose pictures are smaller than its decoder's coded size, reads
+// every frame as its uncropped original converts it; and the rows that the
+// source converts alone, for the text frames, are those of the full
+// conversion, byte for byte.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <stdexcept>
@@ -15,11 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#ifndef _WIN32  // getpid()
-#include <unistd.h>
-#endif
-
 #include "tests/support/clip_maker.h"
+#include "tests/support/ffmpeg_fixtures.h"
+#include "tests/support/file_bytes.h"
 #include "textframe/frame_to_text.h"
 #include "video/opencv_video_source.h"
 
@@ -34,12 +32,48 @@ struct Clip {
     std::string arguments;
 };
 
+// ffmpeg's arguments for `frames` frames of a moving test pattern of `size`
+// (odd sizes too), in `codec` and `pixelFormat`.
+std::string pattern(const std::string& size, int frames, const std::string& codec,
+                    const std::string& pixelFormat)
+{
+    return "-f lavfi -i testsrc=size=" + size + ":rate=24 -frames:v " + std::to_string(frames) + " -c:v " +
+           codec + " -pix_fmt " + pixelFormat;
+}
+
+const std::string kH264 = "libx264 -preset ultrafast -threads 1";
+const std::string kHevc = "libx265 -preset ultrafast -x265-params log-level=none:pools=none";
+
 const Clip kClips[] = {
     {"crop-source-640x480.mp4", "-f lavfi -i testsrc2=size=640x480:rate=24 -frames:v 10 -c:v libx264 "
                                 "-preset ultrafast -pix_fmt yuv420p -threads 1"},
+    {"yuv420p-1920x1080.mp4", pattern("1920x1080", 3, kH264, "yuv420p")},
+    {"yuv420p-641x479.mkv", pattern("641x479", 3, "ffv1", "yuv420p")},
+    {"yuv420p-1x1.nut", pattern("1x1", 3, "rawvideo", "yuv420p")},
+    {"yuv420p-1000x10.mp4", pattern("1000x10", 3, kH264, "yuv420p")},
+    {"yuv420p-7680x4320.mp4", pattern("7680x4320", 1, kH264, "yuv420p")},
+    {"yuvj420p-641x479.avi", pattern("641x479", 3, "mjpeg", "yuvj420p")},
+    {"yuv422p-333x201.mkv", pattern("333x201", 3, "ffv1", "yuv422p")},
+    {"yuv444p-50x30.mp4", pattern("50x30", 3, kH264, "yuv444p")},
+    {"yuv420p10le-322x182.mp4", pattern("322x182", 3, kHevc, "yuv420p10le")},
+    {"yuv444p12le-97x61.mkv", pattern("97x61", 3, "ffv1", "yuv444p12le")},
+    {"nv12-65x47.nut", pattern("65x47", 3, "rawvideo", "nv12")},
+    {"gbrp-63x37.nut", pattern("63x37", 3, "rawvideo", "gbrp")},
+    {"rgb24-31x17.nut", pattern("31x17", 3, "rawvideo", "rgb24")},
+    {"bgra-61x37.gif", pattern("61x37", 3, "gif", "bgr8")},
+    {"pal8-61x37.pngs", pattern("61x37", 3, "png", "pal8") + " -f image2pipe"},
+    {"gray-7x5.mkv", pattern("7x5", 3, "ffv1", "gray")},
+    {"gray-2x4096.mkv", pattern("2x4096", 3, "ffv1", "gray")},
+    {"gray16le-129x65.mkv", pattern("129x65", 3, "ffv1", "gray16le")},
+    // Raw H.264 streams to put one after another: the size that the probe
+    // finds, in the first 30 frames, is the one declared.
+    {"size-160x120-30.h264", pattern("160x120", 30, kH264, "yuv420p")},
+    {"size-320x240-30.h264", pattern("320x240", 30, kH264, "yuv420p")},
+    {"size-160x120-6.h264", pattern("160x120", 6, kH264, "yuv420p")},
+    {"size-320x240-6.h264", pattern("320x240", 6, kH264, "yuv420p")},
 };
 
-// The clip `name` from the table above, made now with ffmpeg, or, where the
+// The clip `name` from the table above: made now with ffmpeg, or, where the
 // host made the clips beforehand, found. Returns its path.
 std::string clip(const std::string& name)
 {
@@ -47,29 +81,7 @@ std::string clip(const std::string& name)
         std::find_if(std::begin(kClips), std::end(kClips), [&](const Clip& c) { return c.name == name; });
     if (found == std::end(kClips))
         throw std::logic_error("no clip " + name);
-    const std::string path = scratchPath(name);
-#ifdef VELBO_FFMPEG_FIXTURES_MADE_BEFORE
-    if (!std::filesystem::is_regular_file(fsPath(path)))
-        throw std::runtime_error("missing " + path + ": the test make_conversion_fixtures makes it");
-#else
-    // Made under a name of this process's own, then put in place at once:
-    // test programs that run side by side make the same clips.
-    const std::string made = scratchPath(std::to_string(::getpid()) + "-" + name);
-    const std::string command =
-        "ffmpeg -nostdin -hide_banner -loglevel error -y " + found->arguments + " '" + made + "'";
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("failed: " + command);
-    std::filesystem::rename(fsPath(made), fsPath(path));
-#endif
-    return path;
-}
-
-using Bytes = std::vector<char>;
-
-Bytes readBytes(const std::string& path)
-{
-    std::ifstream in(fsPath(path), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ffmpegFile(name, found->arguments);
 }
 
 // The H.264 MP4 `source` (pictures `width` x `codedHeight`) as `name`, its
@@ -94,12 +106,12 @@ std::string declaringHeight(const std::string& source, const std::string& name, 
                                  std::to_string(codedHeight) + " H.264 sample entry");
     at[30] = static_cast<char>(height >> 8);
     at[31] = static_cast<char>(height & 0xff);
-    const std::string path = scratchPath(name);
-    std::ofstream out(fsPath(path), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-    return path;
+    return writeBytes(name, bytes);
+}
+
+std::string croppedClip()
+{
+    return declaringHeight(clip("crop-source-640x480.mp4"), "cropped-640x465.mp4", 640, 480, 465);
 }
 
 // A 640 x 465 picture of a decoder's 640 x 480, 4:2:0: converting only its
@@ -109,7 +121,7 @@ std::string declaringHeight(const std::string& source, const std::string& name, 
 TEST(CroppedStream, EveryFrameIsTheTopOfItsUncroppedOriginal)
 {
     const std::string source = clip("crop-source-640x480.mp4");
-    const std::string cropped = declaringHeight(source, "cropped-640x465.mp4", 640, 480, 465);
+    const std::string cropped = croppedClip();
     OpenCvVideoSource original;
     OpenCvVideoSource crop;
     ASSERT_TRUE(original.open(source));
@@ -128,6 +140,126 @@ TEST(CroppedStream, EveryFrameIsTheTopOfItsUncroppedOriginal)
     EXPECT_EQ(frames, 10);
     EXPECT_FALSE(crop.read(top));
 }
+
+// Row i of `picked` is row rows[i] of `frame`, byte for byte; or the first row
+// that differs.
+testing::AssertionResult sameRows(const cv::Mat& picked, const cv::Mat& frame, const std::vector<int>& rows)
+{
+    if (picked.rows != static_cast<int>(rows.size()) || picked.cols != frame.cols ||
+        picked.type() != frame.type())
+        return testing::AssertionFailure() << picked.cols << " x " << picked.rows << " picked for "
+                                           << rows.size() << " rows of a frame " << frame.cols << " wide";
+    for (int i = 0; i < picked.rows; ++i) {
+        if (cv::norm(picked.row(i), frame.row(rows[static_cast<size_t>(i)]), cv::NORM_INF) != 0)
+            return testing::AssertionFailure() << "row " << rows[static_cast<size_t>(i)] << " differs";
+    }
+    return testing::AssertionSuccess();
+}
+
+std::vector<int> everyRow(int height)
+{
+    std::vector<int> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<size_t>(y)] = y;
+    return rows;
+}
+
+struct ConversionCase {
+    const char* name;
+    std::function<std::string()> clip;  // makes or finds it; returns its path
+    int frames;                         // the frames that read
+};
+
+std::function<std::string()> made(const char* name)
+{
+    return [name] { return clip(name); };
+}
+
+// Each row one format or shape; the sampled rows, every row and the text
+// frame of each frame read must equal those of the full conversion, and a
+// frame that the full conversion refuses must be refused.
+const ConversionCase kConversionCases[] = {
+    // yuv420p, coded 1920 x 1088: the rows below the picture are not handed out
+    {"Yuv420p1920x1080", made("yuv420p-1920x1080.mp4"), 3},
+    // yuv420p of odd width and height, through the generic scaler
+    {"Yuv420p641x479", made("yuv420p-641x479.mkv"), 3},
+    // the smallest picture: its text frame samples its one row 92 times
+    {"Yuv420p1x1", made("yuv420p-1x1.nut"), 3},
+    // a picture too wide for any text row: no row asked for, the frame reads
+    {"Yuv420p1000x10", made("yuv420p-1000x10.mp4"), 3},
+    // 8K: one frame
+    {"Yuv420p7680x4320", made("yuv420p-7680x4320.mp4"), 1},
+    // a cropped picture of an odd height in a decoder's larger coded size
+    {"Yuv420pCropped640x465", croppedClip, 10},
+    // full-range 4:2:0 of odd sizes (Motion JPEG)
+    {"Yuvj420p641x479", made("yuvj420p-641x479.avi"), 3},
+    {"Yuv422p333x201", made("yuv422p-333x201.mkv"), 3},
+    // 4:4:4 at a coded 64 x 32 for a 50 x 30 picture
+    {"Yuv444p50x30", made("yuv444p-50x30.mp4"), 3},
+    // 10-bit HEVC at a coded 328 x 184 for 322 x 182
+    {"Yuv420p10le322x182", made("yuv420p10le-322x182.mp4"), 3},
+    {"Yuv444p12le97x61", made("yuv444p12le-97x61.mkv"), 3},
+    {"Nv12At65x47", made("nv12-65x47.nut"), 3},
+    {"Gbrp63x37", made("gbrp-63x37.nut"), 3},
+    {"Rgb24At31x17", made("rgb24-31x17.nut"), 3},
+    // FFmpeg's GIF decoder gives BGRA
+    {"BgraGif61x37", made("bgra-61x37.gif"), 3},
+    {"Pal8Png61x37", made("pal8-61x37.pngs"), 3},
+    {"Gray7x5", made("gray-7x5.mkv"), 3},
+    // far taller than wide: 400 text rows from its top 9 rows, 46 or so each
+    {"Gray2x4096", made("gray-2x4096.mkv"), 3},
+    {"Gray16le129x65", made("gray16le-129x65.mkv"), 3},
+    // one stream whose size changes where the next part begins:
+    // grows midway: the later frames are the top left of larger pictures
+    {"GrowsMidway",
+     [] {
+         return concatenate("grows.h264", {clip("size-160x120-30.h264"), clip("size-320x240-6.h264")});
+     },
+     36},
+    // shrinks midway: the later, smaller pictures are refused by both
+    {"ShrinksMidway",
+     [] {
+         return concatenate("shrinks.h264", {clip("size-320x240-30.h264"), clip("size-160x120-6.h264")});
+     },
+     30},
+};
+
+void PrintTo(const ConversionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RowConversion : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(RowConversion, SampledRowsEqualTheFullConversion)
+{
+    OpenCvVideoSource source;
+    ASSERT_TRUE(source.open(GetParam().clip()));
+    int frames = 0;
+    for (; source.grab(); ++frames) {
+        cv::Mat full;
+        cv::Mat sampledPicked;
+        cv::Mat everyPicked;
+        std::string text;
+        // The text frame as the player makes it comes first: nothing of the
+        // full conversion is left for it.
+        const bool rowsRead = source.retrieveText(text);
+        const bool fullRead = source.retrieve(full);
+        ASSERT_EQ(rowsRead, fullRead) << "frame " << frames;
+        if (!fullRead)
+            break;
+        const std::vector<int> sampled = sampledRows(full.size());
+        ASSERT_TRUE(source.retrieveRows(sampled, sampledPicked)) << "frame " << frames;
+        EXPECT_TRUE(sameRows(sampledPicked, full, sampled)) << "sampled rows of frame " << frames;
+        ASSERT_TRUE(source.retrieveRows(everyRow(full.rows), everyPicked)) << "frame " << frames;
+        EXPECT_TRUE(sameRows(everyPicked, full, everyRow(full.rows))) << "every row of frame " << frames;
+        EXPECT_EQ(text, frameToText(full)) << "frame " << frames;
+    }
+    EXPECT_EQ(frames, GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RowConversion, testing::ValuesIn(kConversionCases),
+                         [](const testing::TestParamInfo<ConversionCase>& info) { return info.param.name; });
 
 }  // namespace
 

@@ -30,6 +30,7 @@
 
 #include "tests/support/clip_maker.h"
 #include "tests/support/worker_deadline.h"
+#include "textframe/frame_to_text.h"
 #include "window/change_video.h"
 #include "window/load_video_module.h"
 
@@ -149,13 +150,13 @@ TEST(VideoModule, MakesASourceThatReadsAClip)
     ASSERT_NE(source, nullptr);
     ASSERT_TRUE(source->open(clip));
     EXPECT_EQ(source->frameCount(), 5);
-    cv::Mat frame;
+    std::string text;
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(source->read(frame)) << "frame " << i;
-        EXPECT_EQ(frame.size(), cv::Size(64, 48));
-        EXPECT_EQ(frame.type(), CV_8UC3);
+        ASSERT_TRUE(source->read(text)) << "frame " << i;
+        // 92 cells across a 64 x 48 frame: 69 rows.
+        EXPECT_EQ(text.size(), 69u * kTextRowLength);
     }
-    EXPECT_FALSE(source->read(frame)) << "past the end";
+    EXPECT_FALSE(source->read(text)) << "past the end";
     EXPECT_FALSE(source->open(scratchPath("no-such-clip.avi")));
 
     // A second source from the module, already loaded.

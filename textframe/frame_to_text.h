@@ -4,6 +4,7 @@
 // frame's shape.
 
 #include <string>
+#include <vector>
 
 #include <opencv2/core/mat.hpp>
 
@@ -37,6 +38,17 @@ inline constexpr int kMaxTextRows = 400;
 /// most kMaxTextRows rows are kept: a taller text frame is cut to its top
 /// rows, exactly as they would be in full. Pure: no state, no output.
 std::string frameToText(const cv::Mat& frame);
+
+/// The rows of a frame of `size` that its text frame is made of, one for each
+/// text row, top to bottom: ascending, a row repeated where the frame has
+/// fewer rows than its text frame. Empty for a frame that gives no text row.
+/// A video source converts only these rows of a frame that becomes text.
+std::vector<int> sampledRows(cv::Size size);
+
+/// frameToText of a frame given only by its sampled rows: `rows` holds row
+/// sampledRows(size)[i] of the frame as its row i (8-bit BGR, the frame's
+/// width across). Pure, as frameToText, which it makes every text frame for.
+std::string sampledRowsToText(const cv::Mat& rows);
 
 /// The character for grey value v (0..255): 30 grey levels per character,
 /// starting at ' '.

@@ -9,28 +9,10 @@
 #include "video/declared_sizes.h"
 
 #include <algorithm>
-#include <cstdlib>
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-}
+#include "video/container_input.h"
 
 namespace {
-
-// The options OpenCV opens a file with: the ones its users may give in
-// OPENCV_FFMPEG_CAPTURE_OPTIONS, "name;value|name;value", among them the
-// container format, so that the headers read are the ones OpenCV reads.
-// Only local files may be read: a playlist or a reference inside the file
-// must not lead the check to the network.
-AVDictionary* openingOptions()
-{
-    AVDictionary* options = nullptr;
-    if (const char* given = std::getenv("OPENCV_FFMPEG_CAPTURE_OPTIONS"))
-        av_dict_parse_string(&options, given, ";", "|", 0);
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    return options;
-}
 
 double pixels(const AVCodecParameters& stream)
 {
@@ -41,14 +23,9 @@ double pixels(const AVCodecParameters& stream)
 
 DeclaredSizes declaredSizes(const std::string& path)
 {
-    AVDictionary* options = openingOptions();
-    const AVDictionaryEntry* formatName = av_dict_get(options, "input_format", nullptr, 0);
-    auto* format = formatName != nullptr ? av_find_input_format(formatName->value) : nullptr;
-    AVFormatContext* context = nullptr;
-    const int opened = avformat_open_input(&context, path.c_str(), format, &options);
-    av_dict_free(&options);
     DeclaredSizes sizes;
-    if (opened < 0)
+    const Container context = openContainer(path);
+    if (!context)
         return sizes;
 
     sizes.read = true;
@@ -60,6 +37,5 @@ DeclaredSizes declaredSizes(const std::string& path)
             sizes.videoPixels += pixels(stream);
         }
     }
-    avformat_close_input(&context);
     return sizes;
 }

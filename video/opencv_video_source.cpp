@@ -1,7 +1,7 @@
 // The video source over OpenCV's video input: the held-file check, the 8K
 // frame limit, on the sizes the container declares and on the stream that
-// plays, FFmpeg's allocation cap, the bound on a read and the decoder's
-// threads.
+// plays, the memory budget that sets the decoder's threads and its largest
+// picture, FFmpeg's allocation cap and the bound on a read.
 
 #include "video/opencv_video_source.h"
 
@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "textframe/frame_to_text.h"
 #include "video/declared_sizes.h"
-#include "video/decoder_threads.h"
+#include "video/decoder_blocks.h"
 #include "video/frame_limit.h"
+#include "video/memory_budget.h"
+#include "video/stream_headers.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -26,9 +29,9 @@ namespace {
 // frame at the pixel limit (pictureBlockBytes). A picture that needs more
 // fails to decode before its pixels are written, wherever it comes: while
 // OpenCV probes the file, or in the middle of a stream that changes its size
-// (the library neither lets its decoder be given a pixel limit nor tells the
-// size of a decoded frame). Once the decoder's threads are chosen, the blocks
-// are kept to what that many threads may hold (decoderBlockBytes).
+// (the library does not tell the size of a decoded frame). Once the
+// decoder's threads are chosen, the blocks are kept to the largest picture
+// they may decode (decoderBlockBytes).
 constexpr std::size_t kMaxBlockBytes = pictureBlockBytes(kMaxFramePixels);
 
 // The most that opening a file (its headers and the probe), and then the read
@@ -70,26 +73,25 @@ bool OpenCvVideoSource::open(const std::string& path)
     if (path.empty() || !file_.open(path))
         return false;
     setUpVideoLibrary();
-    // OpenCV's probe decodes a picture of every stream: the sizes they all
-    // declare are checked before it.
+    // No stream may declare more than the limit, nor all the video streams
+    // together (a file that declares many is no video to play).
     const DeclaredSizes sizes = declaredSizes(file_.path());
     const bool declaredWithin =
         sizes.read && sizes.largestPixels <= kMaxFramePixels && sizes.videoPixels <= kMaxFramePixels;
-    if (declaredWithin && openCapture(decoderThreads(sizes.largestVideoPixels, processors_))) {
+    // The decoder is planned on what the played stream's own headers say,
+    // before OpenCV probes it: a stream that cannot fit the budget is not
+    // opened at all.
+    const DecoderPlan plan =
+        declaredWithin ? planDecoder(streamHeaders(file_.path()), processors_) : DecoderPlan{};
+    if (plan.threads > 0 && openCapture(plan)) {
         // The size the container declares, or else the one probed; every frame
         // OpenCV hands out has it.
         const double width = capture_.get(cv::CAP_PROP_FRAME_WIDTH);
         const double height = capture_.get(cv::CAP_PROP_FRAME_HEIGHT);
         const double pixels = width * height;
         if (pixels > 0 && pixels <= kMaxFramePixels) {
-            // A size that the headers did not declare is known once probed:
-            // frames too large for the decoder's threads are opened again,
-            // with fewer.
-            const int fitting = decoderThreads(pixels, processors_);
-            if (fitting >= decodingThreads() || openCapture(fitting)) {
-                av_max_alloc(decoderBlockBytes(decodingThreads(), width, height));
-                return true;
-            }
+            av_max_alloc(decoderBlockBytes(plan.maxPixels, width, height));
+            return true;
         }
     }
     capture_.release();
@@ -97,10 +99,11 @@ bool OpenCvVideoSource::open(const std::string& path)
     return false;
 }
 
-bool OpenCvVideoSource::openCapture(int threads)
+bool OpenCvVideoSource::openCapture(const DecoderPlan& plan)
 {
-    const std::vector<int> options = {cv::CAP_PROP_N_THREADS, threads, cv::CAP_PROP_READ_LIMIT_BYTES,
-                                      kMaxReadBytes};
+    const std::vector<int> options = {cv::CAP_PROP_N_THREADS,        plan.threads,
+                                      cv::CAP_PROP_READ_LIMIT_BYTES, kMaxReadBytes,
+                                      cv::CAP_PROP_MAX_PIXELS,       static_cast<int>(plan.maxPixels)};
     return capture_.open(file_.path(), cv::CAP_FFMPEG, options) && capture_.isOpened();
 }
 
@@ -122,6 +125,37 @@ bool OpenCvVideoSource::retrieve(cv::Mat& frame)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool OpenCvVideoSource::retrieveRows(const std::vector<int>& rows, cv::Mat& picked)
+{
+    try {
+        return capture_.retrieveRows(rows, picked);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Every frame has the size probed at the opening; its sampled rows are found
+// once. Where the reader cannot give chosen rows (a frame turned upright),
+// the whole frame is converted.
+bool OpenCvVideoSource::retrieveText(std::string& text)
+{
+    const cv::Size size(static_cast<int>(capture_.get(cv::CAP_PROP_FRAME_WIDTH)),
+                        static_cast<int>(capture_.get(cv::CAP_PROP_FRAME_HEIGHT)));
+    if (size != frameSize_) {
+        frameSize_ = size;
+        sampledRows_ = sampledRows(size);
+    }
+    if (retrieveRows(sampledRows_, picked_) && picked_.cols == frameSize_.width) {
+        text = sampledRowsToText(picked_);
+        return true;
+    }
+    cv::Mat frame;
+    if (!retrieve(frame))
+        return false;
+    text = frameToText(frame);
+    return true;
 }
 
 double OpenCvVideoSource::frameCount()

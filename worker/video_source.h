@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include <opencv2/core/mat.hpp>
-
 /// A video file read once from the start, frame by frame.
 class VideoSource {
 public:
@@ -21,13 +19,14 @@ public:
     /// that cannot be decoded.
     virtual bool grab() = 0;
 
-    /// Delivers the frame decoded by the last successful grab() as 8-bit BGR.
-    virtual bool retrieve(cv::Mat& frame) = 0;
+    /// Delivers the text frame (frameToText) of the frame decoded by the last
+    /// successful grab().
+    virtual bool retrieveText(std::string& text) = 0;
 
     /// The number of frames the file claims to hold; may be 0, negative or
     /// wrong.
     virtual double frameCount() = 0;
 
-    /// grab() and retrieve() together.
-    bool read(cv::Mat& frame) { return grab() && retrieve(frame); }
+    /// grab() and retrieveText() together.
+    bool read(std::string& text) { return grab() && retrieveText(text); }
 };

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "textframe/frame_to_text.h"
 #include "worker/progress_message.h"
 
 namespace {
@@ -44,8 +44,8 @@ Choice chooseAndOpen(PlayerDisplay& display, VideoSource& source)
 bool loadTextFrames(PlayerDisplay& display, VideoSource& source, std::vector<std::string>& fps)
 {
     // The first frame is only a probe that the file delivers frames at all.
-    cv::Mat frame;
-    const bool open = source.read(frame);
+    std::string text;
+    const bool open = source.read(text);
     const double numfps = std::min(source.frameCount(), kFrameTotalCap);
 
     int m = 0;
@@ -53,10 +53,10 @@ bool loadTextFrames(PlayerDisplay& display, VideoSource& source, std::vector<std
         const bool sampled = m % kSamplingStep == 0;
         // A frame that is passed over only needs decoding; the costly
         // conversion to BGR is left to the frames that become text.
-        if (!source.grab() || (sampled && !source.retrieve(frame)))
+        if (!source.grab() || (sampled && !source.retrieveText(text)))
             break;
         if (sampled)
-            fps.push_back(frameToText(frame));
+            fps.push_back(std::move(text));
         if (!display.showText(progressMessage(m, numfps)))
             return false;
         ++m;

@@ -146,15 +146,19 @@ const ThreadsCase kThreadsCases[] = {
     {.name = "small_frames_on_64_processors", .fixture = "small.mkv", .processors = 64, .threads = 16},
     {.name = "small_frames_on_2_processors", .fixture = "small.mkv", .processors = 2, .threads = 2},
     {.name = "processors_unknown", .fixture = "small.mkv", .processors = 0, .threads = 1},
-    {.name = "uhd4k_on_16_processors", .fixture = "uhd.mp4", .processors = 16, .threads = 6},
-    {.name = "uhd8k_on_16_processors", .fixture = "uhd8k-rgba.mkv", .processors = 16, .threads = 1},
-    {.name = "uhd8k_on_2_processors", .fixture = "uhd8k-rgba.mkv", .processors = 2, .threads = 1},
-    // MPEG-TS declares no size before the probe: the size probed decides.
+    // 4K H.264 that keeps two pictures: each of the 16 threads fits the
+    // memory budget.
+    {.name = "uhd4k_on_16_processors", .fixture = "uhd.mp4", .processors = 16, .threads = 16},
+    // 8K PNG, whose sample format only the decoder knows: counted in the
+    // widest, two threads fit.
+    {.name = "uhd8k_on_16_processors", .fixture = "uhd8k-rgba.mkv", .processors = 16, .threads = 2},
+    {.name = "uhd8k_on_2_processors", .fixture = "uhd8k-rgba.mkv", .processors = 2, .threads = 2},
+    // MPEG-TS declares no size: the bitstream's own headers tell it.
     {.name = "size_undeclared_small_on_16_processors",
      .fixture = "small.ts",
      .processors = 16,
      .threads = 16},
-    {.name = "size_undeclared_uhd4k_on_16_processors", .fixture = "uhd.ts", .processors = 16, .threads = 6},
+    {.name = "size_undeclared_uhd4k_on_16_processors", .fixture = "uhd.ts", .processors = 16, .threads = 16},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, DecoderThreads, testing::ValuesIn(kThreadsCases), caseName<ThreadsCase>);

@@ -49,11 +49,40 @@ std::string flatPng(const std::string& pixelFormat, const std::string& size, int
     return blackFrames(pixelFormat, size, frames) + kQuickPng;
 }
 
+// `frames` black frames of `size` in the sample format `pixelFormat`, in
+// HEVC, with x265's `params` beside its own.
+std::string blackHevc(const std::string& pixelFormat, const std::string& size, int frames,
+                      const std::string& params = "")
+{
+    return blackFrames(pixelFormat, size, frames) +
+           " -c:v libx265 -preset ultrafast -x265-params log-level=none:pools=none:frame-threads=1" + params +
+           " -pix_fmt " + pixelFormat;
+}
+
+// The same in AV1 (SVT-AV1 at its quickest, on one thread).
+std::string blackAv1(const std::string& size, int frames)
+{
+    return blackFrames("yuv420p10le", size, frames) +
+           " -c:v libsvtav1 -preset 12 -svtav1-params lp=1:loglevel=0 -pix_fmt yuv420p10le";
+}
+
+// ffmpeg's arguments that take the first input's video `count` times.
+std::string mappedTimes(int count)
+{
+    std::string maps;
+    for (int i = 0; i < count; ++i)
+        maps += " -map 0";
+    return maps;
+}
+
 // The files made with the ffmpeg command line tool: each file's name and the
 // arguments that come before it.
 struct FfmpegFixture {
     const char* name;
     std::string arguments;
+    // Its encoder takes gigabytes (8K in x265 or x264): made one at a time,
+    // however many test programs make fixtures side by side.
+    bool heavy = false;
 };
 
 const FfmpegFixture kFfmpegFixtures[] = {
@@ -102,6 +131,39 @@ const FfmpegFixture kFfmpegFixtures[] = {
     // 24 flat 7680 x 4320 10-bit frames.
     {"small.hevc", testPattern("64x48", 24, kHevc + " -pix_fmt yuv420p10le")},
     {"uhd8k-10bit.hevc", blackFrames("yuv420p10le", "7680x4320", 24) + " -c:v " + kHevc},
+    // The formats people record, in 8K and in 4K, and the rarer and heavier
+    // forms of them (a few frames each: what memory they take is set by their
+    // headers).
+    {"uhd8k-hevc-420p10.mkv", blackHevc("yuv420p10le", "7680x4320", 6), true},
+    {"uhd8k-hevc-422p10.mkv", blackHevc("yuv422p10le", "7680x4320", 6), true},
+    {"uhd8k-hevc-444p12.mkv", blackHevc("yuv444p12le", "7680x4320", 6), true},
+    {"uhd8k-hevc-refs.mkv", blackHevc("yuv420p10le", "7680x4320", 10, ":ref=6:bframes=8:rc-lookahead=10"),
+     true},
+    {"uhd8k-h264.ts", blackFrames("yuv420p", "7680x4320", 4) + " -c:v libx264 -preset veryfast -threads 1",
+     true},
+    {"uhd8k-h264.mkv", blackFrames("yuv420p", "7680x4320", 4) + " -c:v libx264 -preset veryfast -threads 1",
+     true},
+    {"uhd8k-h264-444p10-refs.mkv",
+     blackFrames("yuv444p10le", "7680x4320", 6) + " -c:v libx264 -preset veryfast -refs 4 -bf 3 -threads 1",
+     true},
+    {"uhd8k-av1-10bit.mkv", blackAv1("7680x4320", 4), true},
+    {"uhd4k-hevc-420p10.mkv", blackHevc("yuv420p10le", "3840x2160", 6)},
+    {"uhd4k-hevc-422p10.mkv", blackHevc("yuv422p10le", "3840x2160", 6)},
+    {"uhd4k-hevc-444p12.mkv", blackHevc("yuv444p12le", "3840x2160", 6)},
+    {"uhd4k-av1-10bit.mkv", blackAv1("3840x2160", 4)},
+    {"uhd4k-10bit.hevc", blackFrames("yuv420p10le", "3840x2160", 4) + " -c:v " + kHevc},
+    {"over-limit-10bit.hevc", blackFrames("yuv420p10le", "8192x8192", 2) + " -c:v " + kHevc, true},
+    // 64 x 64 HEVC for a second, then two streams of 8K 10-bit HEVC, in
+    // MPEG-TS, which declares no sizes.
+    {"small-then-uhd8k-hevc.ts",
+     "-f lavfi -i testsrc=size=64x64:rate=24:duration=1 " + blackFrames("yuv420p10le", "7680x4320", 1) +
+         " -map 0 -map 1 -map 1 -c:v " + kHevc + " -pix_fmt yuv420p10le",
+     true},
+    // 900 tracks of three 64 x 64 H.264 frames each, in Matroska.
+    {"nine-hundred-tracks.mkv",
+     "-f lavfi -i testsrc=size=64x64:rate=24:duration=0.125" + mappedTimes(900) +
+         " -c:v libx264 -preset ultrafast -threads 1",
+     true},
 };
 
 }  // namespace
@@ -112,10 +174,16 @@ std::string ffmpeg(const std::string& name)
                                       [&](const FfmpegFixture& f) { return f.name == name; });
     if (fixture == std::end(kFfmpegFixtures))
         throw std::logic_error("no ffmpeg fixture " + name);
+    return ffmpegFile(name, fixture->arguments, fixture->heavy);
+}
+
+std::string ffmpegFile(const std::string& name, const std::string& arguments, bool heavy)
+{
     const std::string path = scratchPath(name);
 #ifdef VELBO_FFMPEG_FIXTURES_MADE_BEFORE
     if (!std::filesystem::is_regular_file(fsPath(path)))
-        throw std::runtime_error("missing " + path + ": the test make_ffmpeg_fixtures makes it");
+        throw std::runtime_error("missing " + path +
+                                 ": the test that makes the program's ffmpeg files makes it");
 #else
     // Made under a name of this process's own, then put in place at once:
     // test programs that run side by side make the same fixtures, and one
@@ -123,8 +191,10 @@ std::string ffmpeg(const std::string& name)
     // may have left the file without permissions: rename replaces it all the
     // same.)
     const std::string made = scratchPath(std::to_string(::getpid()) + "-" + name);
+    // (flock waits for the lock on the file it is given, then runs ffmpeg)
+    const std::string lock = heavy ? "flock '" + scratchPath("heavy-fixtures.lock") + "' " : "";
     const std::string command =
-        "ffmpeg -nostdin -hide_banner -loglevel error -y " + fixture->arguments + " '" + made + "'";
+        lock + "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments + " '" + made + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("failed: " + command);
     std::filesystem::rename(fsPath(made), fsPath(path));

@@ -4,6 +4,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "textframe/frame_to_text.h"
 #include "worker/progress_message.h"
 
 namespace {
@@ -95,10 +96,10 @@ bool ScriptedSource::grab()
     return true;
 }
 
-bool ScriptedSource::retrieve(cv::Mat& frame)
+bool ScriptedSource::retrieveText(std::string& text)
 {
     if (grabs == 0 || grabs - 1 == failRetrieveAt)
         return false;
-    frame = draw ? draw(grabs - 1) : cv::Mat(4, 8, CV_8UC3, cv::Scalar::all(0));
+    text = frameToText(draw ? draw(grabs - 1) : cv::Mat(4, 8, CV_8UC3, cv::Scalar::all(0)));
     return true;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/core/mat.hpp>
+
 #include "worker/player_display.h"
 #include "worker/video_source.h"
 
@@ -65,6 +67,6 @@ public:
 
     bool open(const std::string& path) override;
     bool grab() override;
-    bool retrieve(cv::Mat& frame) override;
+    bool retrieveText(std::string& text) override;
     double frameCount() override { return reportedTotal; }
 };

@@ -1,12 +1,19 @@
 // The blocks that FFmpeg may allocate beside the decoder's threads: a picture
 // of the size the threads were chosen for always fits, and one that the
-// stream grows to midway, too large for that many threads, does not.
+// stream grows to midway, too large for that many threads in the memory
+// budget, does not.
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "video/decoder_threads.h"
+#include "video/decoder_blocks.h"
+#include "video/memory_budget.h"
+
+extern "C" {
+#include <libavcodec/codec_id.h>
+#include <libavutil/pixfmt.h>
+}
 
 namespace {
 
@@ -37,10 +44,18 @@ class DecoderBlocks : public testing::TestWithParam<BlockCase> {};
 TEST_P(DecoderBlocks, HoldWhatTheThreadsWereChosenFor)
 {
     const BlockCase c = GetParam();
-    const int threads = decoderThreads(c.opened.width * c.opened.height, c.processors);
-    const std::size_t cap = decoderBlockBytes(threads, c.opened.width, c.opened.height);
+    // H.264 in 8-bit 4:2:0 that keeps two pictures, as x264 writes it fast.
+    StreamHeaders headers;
+    headers.found = true;
+    headers.codec = AV_CODEC_ID_H264;
+    headers.width = c.opened.width;
+    headers.height = c.opened.height;
+    headers.pixelFormat = AV_PIX_FMT_YUV420P;
+    headers.decodedPictures = 2;
+    const DecoderPlan plan = planDecoder(headers, c.processors);
+    const std::size_t cap = decoderBlockBytes(plan.maxPixels, c.opened.width, c.opened.height);
     EXPECT_EQ(pictureBlockBytes(c.later.width * c.later.height) <= cap, c.fits)
-        << threads << " threads, blocks of at most " << cap << " bytes";
+        << plan.threads << " threads, blocks of at most " << cap << " bytes";
 }
 
 const BlockCase kBlockCases[] = {
@@ -48,11 +63,11 @@ const BlockCase kBlockCases[] = {
     {.name = "same_size_4k_on_16", .opened = kUhd4k, .processors = 16, .later = kUhd4k, .fits = true},
     {.name = "same_size_8k_on_16", .opened = kUhd8k, .processors = 16, .later = kUhd8k, .fits = true},
     {.name = "small_then_1080p_on_16", .opened = {64, 48}, .processors = 16, .later = k1080p, .fits = true},
-    {.name = "small_then_4k_on_16", .opened = {64, 48}, .processors = 16, .later = kUhd4k, .fits = false},
+    {.name = "small_then_4k_on_16", .opened = {64, 48}, .processors = 16, .later = kUhd4k, .fits = true},
     {.name = "small_then_8k_on_16", .opened = {64, 48}, .processors = 16, .later = kUhd8k, .fits = false},
     {.name = "4k_then_8k_on_16", .opened = kUhd4k, .processors = 16, .later = kUhd8k, .fits = false},
     {.name = "small_then_4k_on_2", .opened = {64, 48}, .processors = 2, .later = kUhd4k, .fits = true},
-    {.name = "small_then_8k_on_2", .opened = {64, 48}, .processors = 2, .later = kUhd8k, .fits = false},
+    {.name = "small_then_8k_on_2", .opened = {64, 48}, .processors = 2, .later = kUhd8k, .fits = true},
     // One thread may decode the largest frame that opens, and no larger.
     {.name = "small_then_8k_on_1", .opened = {64, 48}, .processors = 1, .later = kUhd8k, .fits = true},
     {.name = "8k_then_over_8k_on_1", .opened = kUhd8k, .processors = 1, .later = {7681, 4320}, .fits = false},
