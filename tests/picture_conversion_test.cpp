@@ -57,6 +57,7 @@ const Clip kClips[] = {
     {"yuv444p-50x30.mp4", pattern("50x30", 3, kH264, "yuv444p")},
     {"yuv420p10le-322x182.mp4", pattern("322x182", 3, kHevc, "yuv420p10le")},
     {"yuv444p12le-97x61.mkv", pattern("97x61", 3, "ffv1", "yuv444p12le")},
+    {"yuv422p10le-333x201.mkv", pattern("333x201", 3, "ffv1", "yuv422p10le")},
     {"nv12-65x47.nut", pattern("65x47", 3, "rawvideo", "nv12")},
     {"gbrp-63x37.nut", pattern("63x37", 3, "rawvideo", "gbrp")},
     {"rgb24-31x17.nut", pattern("31x17", 3, "rawvideo", "rgb24")},
@@ -199,6 +200,8 @@ const ConversionCase kConversionCases[] = {
     // 10-bit HEVC at a coded 328 x 184 for 322 x 182
     {"Yuv420p10le322x182", made("yuv420p10le-322x182.mp4"), 3},
     {"Yuv444p12le97x61", made("yuv444p12le-97x61.mkv"), 3},
+    // 10-bit 4:2:2, as 8K cameras record it
+    {"Yuv422p10le333x201", made("yuv422p10le-333x201.mkv"), 3},
     {"Nv12At65x47", made("nv12-65x47.nut"), 3},
     {"Gbrp63x37", made("gbrp-63x37.nut"), 3},
     {"Rgb24At31x17", made("rgb24-31x17.nut"), 3},

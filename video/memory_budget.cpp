@@ -9,7 +9,9 @@
 //   - beside each picture, its side data (motion vectors, for the codecs
 //     that predict from other pictures);
 //   - for each thread beyond the first, the thread's own tables;
-// and the reader converts a picture to BGR. What a file may add is the sum;
+// and the reader converts to BGR the rows that become text, or the whole
+// frame where it cannot give chosen rows (a frame turned upright). What a
+// file may add is the sum;
 // the threads are the most whose sum fits kDecodingBudgetBytes. Where the
 // headers say nothing, the worst that the codec allows is counted.
 
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "textframe/frame_to_text.h"
 #include "video/frame_limit.h"
 
 extern "C" {
@@ -29,14 +32,29 @@ extern "C" {
 namespace {
 
 constexpr unsigned kMostThreads = 16;  // as FFmpeg advises
-// FFmpeg pads a picture's rows and columns for its wide instructions and
-// its block sizes, by less than this many pixels each way.
-constexpr double kPadding = 64;
+// FFmpeg aligns a picture's rows to 64 bytes for its wide instructions and
+// its width to its blocks: less than this many pixels across; its height to
+// 16 or 32 rows, and for H.264 two more, which its motion compensation
+// reads: less than this many rows.
+constexpr double kPaddingColumns = 64;
+constexpr double kPaddingRows = 34;
 // FFmpeg's max_pixels applies to the width aligned to this many pixels.
 constexpr double kAlignment = 64;
-// The reader's BGR conversion: a buffer of the whole picture, 3 bytes a
-// pixel, and the frame copied out of it, 3 more.
-constexpr double kConversionBytesPerPixel = 6;
+// The reader's BGR conversion, 3 bytes a pixel: of the rows that become
+// text and of one band of rows that the conversion writes at a time (16 or
+// fewer); of the whole frame besides, for the formats whose rows it cannot
+// convert alone; and three times the frame for one it turns upright (its
+// conversion, its copy, the copy turned).
+constexpr double kBgrBytes = 3;
+constexpr double kBandRows = 64;
+// The formats whose chosen rows the reader converts alone (in the patch
+// opencv-ffmpeg-reader-bounds.patch, converts_rows_exactly, with 10-bit 4:2:2
+// from opencv-ffmpeg-reader-memory.patch).
+constexpr AVPixelFormat kRowFormats[] = {
+    AV_PIX_FMT_YUV420P,     AV_PIX_FMT_YUVJ420P,    AV_PIX_FMT_YUV422P,     AV_PIX_FMT_YUV444P,
+    AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_YUV444P12LE, AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_NV12,
+    AV_PIX_FMT_GBRP,        AV_PIX_FMT_RGB24,       AV_PIX_FMT_BGRA,        AV_PIX_FMT_PAL8,
+    AV_PIX_FMT_GRAY8,       AV_PIX_FMT_GRAY16LE};
 // A thread's own tables beside its pictures (HEVC's and H.264's deblocking,
 // prediction and entropy state), per pixel.
 constexpr double kThreadBytesPerPixel = 1;
@@ -92,7 +110,7 @@ double sideBytesPerPixel(int codec)
 // unknown format, the widest a decoder gives, 16-bit RGBA.
 double pictureBytes(int format, double width, double height)
 {
-    const double padded = (width + kPadding) * (height + kPadding);
+    const double padded = (width + kPaddingColumns) * (height + kPaddingRows);
     if (format < 0 || av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format)) == nullptr)
         return 8 * padded;
     // The size of a 64 x 64 block, to the whole picture.
@@ -100,25 +118,30 @@ double pictureBytes(int format, double width, double height)
     return block > 0 ? block / (64.0 * 64.0) * padded : 8 * padded;
 }
 
-double bytesAt(const StreamHeaders& headers, int threads, double width, double height)
+double bytesAt(const StreamHeaders& headers, int threads, double width, double height, Conversion conversion)
 {
     const double pixels = width * height;
     const double pictures = keptPictures(headers) + (threads - 1);
     const double picture =
         pictureBytes(headers.pixelFormat, width, height) + sideBytesPerPixel(headers.codec) * pixels;
-    return pictures * picture + (threads - 1) * kThreadBytesPerPixel * pixels +
-           kConversionBytesPerPixel * pixels;
+    const bool byRows = std::find(std::begin(kRowFormats), std::end(kRowFormats), headers.pixelFormat) !=
+                        std::end(kRowFormats);
+    const double rows = width * (std::min<double>(height, kMaxTextRows) + kBandRows);
+    const double converted = conversion == Conversion::WholeFrame ? 3 * pixels
+                             : byRows                             ? rows
+                                                                  : pixels + rows;
+    return pictures * picture + (threads - 1) * kThreadBytesPerPixel * pixels + kBgrBytes * converted;
 }
 
 // The largest picture, in FFmpeg's count, that `threads` threads decode
 // within the budget, never over the limit: of an ordinary shape (16:9),
 // whose padding is slight, as any picture the stream may grow to midway;
 // the cost grows with the pixels, so a halving search finds it.
-double largestPicture(const StreamHeaders& headers, int threads)
+double largestPicture(const StreamHeaders& headers, int threads, Conversion conversion)
 {
     const auto fits = [&](double pixels) {
-        return bytesAt(headers, threads, std::sqrt(pixels * 16 / 9), std::sqrt(pixels * 9 / 16)) <=
-               kDecodingBudgetBytes;
+        return bytesAt(headers, threads, std::sqrt(pixels * 16 / 9), std::sqrt(pixels * 9 / 16),
+                       conversion) <= kDecodingBudgetBytes;
     };
     if (fits(kMaxFramePixels))
         return kMaxFramePixels;
@@ -131,12 +154,12 @@ double largestPicture(const StreamHeaders& headers, int threads)
 
 }  // namespace
 
-double decodingBytes(const StreamHeaders& headers, int threads)
+double decodingBytes(const StreamHeaders& headers, int threads, Conversion conversion)
 {
-    return bytesAt(headers, threads, headers.width, headers.height);
+    return bytesAt(headers, threads, headers.width, headers.height, conversion);
 }
 
-DecoderPlan planDecoder(const StreamHeaders& headers, unsigned processors)
+DecoderPlan planDecoder(const StreamHeaders& headers, unsigned processors, Conversion conversion)
 {
     // A stream that says nothing of its size is counted at the limit: it is
     // what the decoder may reach.
@@ -152,8 +175,8 @@ DecoderPlan planDecoder(const StreamHeaders& headers, unsigned processors)
     const double aligned = std::ceil(width / kAlignment) * kAlignment * height;
     const int wanted = static_cast<int>(std::clamp(processors, 1u, kMostThreads));
     for (int threads = wanted; threads >= 1; --threads) {
-        const double most = largestPicture(headers, threads);
-        if (bytesAt(headers, threads, width, height) <= kDecodingBudgetBytes && aligned <= most)
+        const double most = largestPicture(headers, threads, conversion);
+        if (bytesAt(headers, threads, width, height, conversion) <= kDecodingBudgetBytes && aligned <= most)
             return {.threads = threads, .maxPixels = most};
     }
     return {};

@@ -13,6 +13,10 @@
 inline constexpr double kProgramBytes = 96.0 * (1 << 20);
 inline constexpr double kDecodingBudgetBytes = 1024.0 * (1 << 20) - kProgramBytes;
 
+/// What the reader converts to BGR: the rows that become text, or the whole
+/// frame (where it cannot give chosen rows: a frame turned upright).
+enum class Conversion { Rows, WholeFrame };
+
 /// The decoder for a stream.
 struct DecoderPlan {
     int threads = 0;       // 0: the stream cannot fit the budget even on one thread
@@ -21,11 +25,12 @@ struct DecoderPlan {
 
 /// The bytes that decoding pictures of `headers` takes on `threads` threads
 /// at the budget's count: see memory_budget.cpp.
-double decodingBytes(const StreamHeaders& headers, int threads);
+double decodingBytes(const StreamHeaders& headers, int threads, Conversion conversion = Conversion::Rows);
 
 /// The most threads, one a processor of `processors` and no more than 16,
 /// with which the stream `headers` decodes within kDecodingBudgetBytes; and
 /// the largest picture those threads may decode within it, never over the
 /// pixel limit, so that a stream that grows midway stays within it too.
 /// No threads for a stream that does not fit even on one.
-DecoderPlan planDecoder(const StreamHeaders& headers, unsigned processors);
+DecoderPlan planDecoder(const StreamHeaders& headers, unsigned processors,
+                        Conversion conversion = Conversion::Rows);

@@ -81,9 +81,17 @@ bool OpenCvVideoSource::open(const std::string& path)
     // The decoder is planned on what the played stream's own headers say,
     // before OpenCV probes it: a stream that cannot fit the budget is not
     // opened at all.
-    const DecoderPlan plan =
-        declaredWithin ? planDecoder(streamHeaders(file_.path()), processors_) : DecoderPlan{};
-    if (plan.threads > 0 && openCapture(plan)) {
+    const StreamHeaders headers = declaredWithin ? streamHeaders(file_.path()) : StreamHeaders{};
+    DecoderPlan plan = declaredWithin ? planDecoder(headers, processors_) : DecoderPlan{};
+    if (plan.threads > 0 && openCapture(plan) && turnedUpright()) {
+        // Known once opened: its frames are converted whole, and so counted.
+        const DecoderPlan whole = planDecoder(headers, processors_, Conversion::WholeFrame);
+        if (whole.threads == 0 || (whole.threads < plan.threads && !openCapture(whole)))
+            plan = {};
+        else
+            plan = whole;
+    }
+    if (plan.threads > 0 && capture_.isOpened()) {
         // The size the container declares, or else the one probed; every frame
         // OpenCV hands out has it.
         const double width = capture_.get(cv::CAP_PROP_FRAME_WIDTH);
@@ -156,6 +164,12 @@ bool OpenCvVideoSource::retrieveText(std::string& text)
         return false;
     text = frameToText(frame);
     return true;
+}
+
+bool OpenCvVideoSource::turnedUpright()
+{
+    return capture_.get(cv::CAP_PROP_ORIENTATION_AUTO) != 0 &&
+           static_cast<int>(capture_.get(cv::CAP_PROP_ORIENTATION_META)) % 360 != 0;
 }
 
 double OpenCvVideoSource::frameCount()

@@ -54,6 +54,9 @@ public:
 private:
     // Opens the file held with the decoder `plan` gives.
     bool openCapture(const DecoderPlan& plan);
+    // Whether the reader turns the open video's frames upright, which it then
+    // converts whole.
+    bool turnedUpright();
 
     unsigned processors_;
     RegularFile file_;

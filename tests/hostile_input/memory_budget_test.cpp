@@ -92,13 +92,18 @@ const unsigned kHere = std::thread::hardware_concurrency();
 const HostileCase kBudgetCases[] = {
     plays(
         "uhd8k_hevc_420p10", [] { return ffmpeg("uhd8k-hevc-420p10.mkv"); }, 5,
-        "8K HEVC 4:2:0 10-bit: plays, on one thread", kHere),
+        "8K HEVC 4:2:0 10-bit: plays, on as many threads as fit (two)", kHere),
     plays(
         "uhd8k_hevc_420p10_on_16", [] { return ffmpeg("uhd8k-hevc-420p10.mkv"); }, 5,
-        "8K HEVC 4:2:0 10-bit on 16 processors: still one thread", 16),
-    refused(
-        "uhd8k_hevc_422p10", [] { return ffmpeg("uhd8k-hevc-422p10.mkv"); },
-        "8K HEVC 4:2:2 10-bit: its six pictures and the whole frame's BGR copies pass the budget", kHere),
+        "8K HEVC 4:2:0 10-bit on 16 processors: still two threads", 16),
+    plays(
+        "uhd8k_hevc_422p10", [] { return ffmpeg("uhd8k-hevc-422p10.mkv"); }, 5,
+        "8K HEVC 4:2:2 10-bit, as 8K cameras record it: plays, on one thread, only its sampled rows "
+        "converted",
+        kHere),
+    plays(
+        "uhd8k_hevc_422p10_on_16", [] { return ffmpeg("uhd8k-hevc-422p10.mkv"); }, 5,
+        "8K HEVC 4:2:2 10-bit on 16 processors: still one thread", 16),
     refused(
         "uhd8k_hevc_444p12", [] { return ffmpeg("uhd8k-hevc-444p12.mkv"); },
         "8K HEVC 4:4:4 12-bit: six pictures of 190 MiB pass the budget", kHere),
@@ -121,9 +126,12 @@ const HostileCase kBudgetCases[] = {
     refused(
         "uhd8k_h264_444p10_references", [] { return ffmpeg("uhd8k-h264-444p10-refs.mkv"); },
         "8K H.264 4:4:4 10-bit keeping 5 pictures of 190 MiB", 16),
-    refused(
-        "uhd8k_av1_10bit", [] { return ffmpeg("uhd8k-av1-10bit.mkv"); },
-        "8K AV1 10-bit: its 9 pictures and the whole frame's BGR copies pass the budget", kHere),
+    av1Plays(
+        "uhd8k_av1_10bit", [] { return ffmpeg("uhd8k-av1-10bit.mkv"); }, 3,
+        "8K AV1 10-bit: its 9 kept pictures fit on one thread", kHere),
+    av1Plays(
+        "uhd8k_av1_10bit_on_16", [] { return ffmpeg("uhd8k-av1-10bit.mkv"); }, 3,
+        "8K AV1 10-bit on 16 processors: still one thread", 16),
     plays(
         "uhd4k_hevc_420p10_on_16", [] { return ffmpeg("uhd4k-hevc-420p10.mkv"); }, 5,
         "4K HEVC 4:2:0 10-bit on 16 processors", 16),
@@ -149,8 +157,9 @@ const HostileCase kBudgetCases[] = {
      .outcome = Outcome::Plays,
      .minFramesRead = 2,
      .maxFramesRead = 2,
-     .rule = "900 tracks of 64 x 64 H.264 in Matroska: the first plays, no decoder is opened for the others",
-     .peakGrowthBoundMib = 128,
+     .rule = "900 tracks of 64 x 64 H.264 in Matroska: the first plays, no decoder is set up for the others "
+             "(which took 900 MiB; under AddressSanitizer 150 MiB all the same)",
+     .peakGrowthBoundMib = 256,
      .processors = 16},
     {.name = "hevc_growing_past_the_limit",
      .make = growsPastTheLimit,
