@@ -1,9 +1,11 @@
 # The Debian package, made by CPack from whatever the install rules put under
-# /usr. scripts/package writes it to dist/velbo_<version>_amd64.deb.
+# /usr. scripts/package writes it to dist/velbo_<version>_amd64.deb, the
+# version being the one for this Debian release (cmake/DebianRelease.cmake).
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velbo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_VERSION ${VELBO_DEB_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "velbo developers <velbo@example.org>")

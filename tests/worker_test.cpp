@@ -82,9 +82,8 @@ TEST(WorkerOnRealClip, SamplesEveryThirdFrameAfterTheProbeAndLoopsThem)
 TEST(WorkerOnRealClip, FramesFarTallerThanWideKeepTheirCappedTopRowsOfText)
 {
     // 2 x 4096 pixels: 188,416 rows in full, 35 MB of text per frame.
-    const std::string clip = writeClip("levels-tall.avi", 20, {2, 4096}, [](int i) {
-        return flatFrame({2, 4096}, levelGrey(i));
-    });
+    const auto level = [](int i) { return flatFrame({2, 4096}, levelGrey(i)); };
+    const std::string clip = writeClip("levels-tall.avi", 20, {2, 4096}, level);
     OpenCvVideoSource source;
     ScriptedDisplay display;
     display.answers = {clip};

@@ -23,7 +23,7 @@ bool RegularFile::open(const std::string& path)
     const int handle = ::open(path.c_str(), O_PATH | O_CLOEXEC);
     if (handle < 0)
         return false;
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(handle);
         return false;

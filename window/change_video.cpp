@@ -6,27 +6,31 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
-#include <QFontDatabase>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <exception>
 
+#include "window/frames_font.h"
 #include "window/load_video_module.h"
 #include "worker/worker.h"
 
 namespace {
 
 constexpr int kFontPointSize = 8;
+// A 16:9 clip's text frames have 51 rows (92 cells across), which must all
+// show in the window's text area, below its top margin.
+constexpr int kRowsToFit = 51;
 const QColor kBackground{0, 0, 0};
 const QColor kForeground{255, 255, 255};
 const QColor kSelection{165, 42, 42};  // X11 "brown"
 
 // The player's text area: white on black, no frame, no wrapping, no scroll
 // bars.
-QPlainTextEdit* newTextArea(const QFont& font, QWidget* parent)
+QPlainTextEdit* newTextArea(QWidget* parent)
 {
     auto* area = new QPlainTextEdit(parent);
     area->setFrameShape(QFrame::NoFrame);
@@ -42,7 +46,6 @@ QPlainTextEdit* newTextArea(const QFont& font, QWidget* parent)
         colours.setColor(group, QPalette::HighlightedText, kForeground);
     }
     area->setPalette(colours);
-    area->setFont(font);
     return area;
 }
 
@@ -57,11 +60,11 @@ ChangeVideo::ChangeVideo(PathChooser chooser, SourceMaker makeSource)
         this->makeSource = [module = videoModulePath()] { return newModuleVideoSource(module); };
 
     // Every frame is character art whose cells assume a fixed advance, so the
-    // font is the system's fixed-width one at 8 points.
-    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(kFontPointSize);
-
-    txt = newTextArea(font, this);
+    // font is a fixed-width one at 8 points, with lines short enough for the
+    // rows of a 16:9 clip.
+    txt = newTextArea(this);
+    font = framesFont(kFontPointSize, kRowsToFit, height - txt->document()->documentMargin());
+    txt->setFont(font);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

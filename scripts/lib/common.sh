@@ -167,3 +167,24 @@ remove_old_builds() {
     fi
   done
 }
+
+# ---------------------------------------------------------------- OpenCV
+
+# opencv_patches VERSION: the patches of scripts/patches that mend OpenCV
+# VERSION's FFmpeg reader (a Debian version such as 4.10.0+dfsg-5, or the
+# source's own, 4.10.0), one a line, in the order they apply: those in
+# scripts/patches/opencv-MAJOR.MINOR/ where that folder is, the ones beside
+# it for OpenCV 4.6. Fails, saying so, for a version with neither.
+opencv_patches() {
+  local folder series
+  folder=$(cd "$(dirname "${BASH_SOURCE[0]}")/../patches" && pwd)
+  series=$(sed -E 's/^([0-9]+:)?([0-9]+\.[0-9]+).*/\2/' <<<"$1")
+  if [ -d "$folder/opencv-$series" ]; then
+    printf '%s\n' "$folder/opencv-$series"/opencv-*.patch
+  elif [ "$series" = 4.6 ]; then
+    printf '%s\n' "$folder"/opencv-*.patch
+  else
+    echo "no patches for OpenCV $series in scripts/patches: port those of another version" >&2
+    return 1
+  fi
+}

@@ -129,9 +129,8 @@ INSTANTIATE_TEST_SUITE_P(NamedPipe, HostileInput, testing::ValuesIn(kNamedPipeCa
 TEST(SwappedPath, NeverOpensTheNamedPipe)
 {
     silenceVideoLibraries();
-    const std::string clip = writeClip("swap-clip.avi", 3, {64, 48}, [](int) {
-        return flatFrame({64, 48}, 128);
-    });
+    const auto grey = [](int) { return flatFrame({64, 48}, 128); };
+    const std::string clip = writeClip("swap-clip.avi", 3, {64, 48}, grey);
     const std::string pipe = scratchPath("swap-pipe");
     std::filesystem::remove(pipe);
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);

@@ -66,6 +66,13 @@ def metadata(out):
                  "share/icons/hicolor/scalable/apps/velbo.svg", "share/metainfo/org.example.velbo.metainfo.xml",
                  "share/man/man1/velbo.1.gz", "share/doc/velbo/copyright", "share/doc/velbo/changelog.gz"):
         check(os.path.isfile(os.path.join(usr, path)), f"the package lacks /usr/{path}")
+    # The icon at the sizes that desktops ask the theme for, each a PNG of
+    # that many pixels square.
+    for size in (16, 24, 32, 48, 64, 128, 256):
+        path = os.path.join(usr, f"share/icons/hicolor/{size}x{size}/apps/velbo.png")
+        check(os.path.isfile(path), f"the package lacks {path[len(root):]}")
+        geometry = must_run(["identify", "-format", "%wx%h", path]).strip()
+        check(geometry == f"{size}x{size}", f"{path[len(root):]} is {geometry}, not {size}x{size}")
 
     desktop = os.path.join(usr, "share/applications/velbo.desktop")
     report = must_run(["desktop-file-validate", desktop])
@@ -74,9 +81,15 @@ def metadata(out):
         check("Icon=velbo\n" in f.read(), "the desktop entry does not name the icon velbo")
 
     metainfo = os.path.join(usr, "share/metainfo/org.example.velbo.metainfo.xml")
-    print(must_run(["appstreamcli", "validate", "--no-net", metainfo]), end="")
+    # velbo has no web site to name as its homepage, which Debian 13's
+    # AppStream (1.0) asks for, and Debian 12's (0.16) knows nothing of;
+    # every other warning fails the check.
+    options = ["--no-net"]
+    if not must_run(["appstreamcli", "--version"]).split()[-1].startswith("0."):
+        options.append("--override=url-homepage-missing=info")
+    print(must_run(["appstreamcli", "validate", *options, metainfo]), end="")
     # The whole tree: the metadata together with the desktop entry it names.
-    print(must_run(["appstreamcli", "validate-tree", "--no-net", root]), end="")
+    print(must_run(["appstreamcli", "validate-tree", *options, root]), end="")
 
     # The version is set once, in CMake; the changelog's latest entry must
     # carry it too.
