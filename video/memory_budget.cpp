@@ -154,11 +154,6 @@ double largestPicture(const StreamHeaders& headers, int threads, Conversion conv
 
 }  // namespace
 
-double decodingBytes(const StreamHeaders& headers, int threads, Conversion conversion)
-{
-    return bytesAt(headers, threads, headers.width, headers.height, conversion);
-}
-
 DecoderPlan planDecoder(const StreamHeaders& headers, unsigned processors, Conversion conversion)
 {
     // A stream that says nothing of its size is counted at the limit: it is

@@ -3,8 +3,6 @@
 // The memory that decoding the stream that plays may take, and the decoder
 // it allows: how many threads, and the largest picture they may decode.
 
-#include <cstddef>
-
 #include "video/stream_headers.h"
 
 /// All that a file may add to the player's memory: the decoder's pictures,
@@ -22,10 +20,6 @@ struct DecoderPlan {
     int threads = 0;       // 0: the stream cannot fit the budget even on one thread
     double maxPixels = 0;  // FFmpeg's max_pixels (the width aligned to 64): no larger picture is decoded
 };
-
-/// The bytes that decoding pictures of `headers` takes on `threads` threads
-/// at the budget's count: see memory_budget.cpp.
-double decodingBytes(const StreamHeaders& headers, int threads, Conversion conversion = Conversion::Rows);
 
 /// The most threads, one a processor of `processors` and no more than 16,
 /// with which the stream `headers` decodes within kDecodingBudgetBytes; and

@@ -84,12 +84,11 @@ bool OpenCvVideoSource::open(const std::string& path)
     const StreamHeaders headers = declaredWithin ? streamHeaders(file_.path()) : StreamHeaders{};
     DecoderPlan plan = declaredWithin ? planDecoder(headers, processors_) : DecoderPlan{};
     if (plan.threads > 0 && openCapture(plan) && turnedUpright()) {
-        // Known once opened: its frames are converted whole, and so counted.
-        const DecoderPlan whole = planDecoder(headers, processors_, Conversion::WholeFrame);
-        if (whole.threads == 0 || (whole.threads < plan.threads && !openCapture(whole)))
+        // Known once opened: its frames are converted whole, and so counted,
+        // with fewer threads or a smaller largest picture.
+        plan = planDecoder(headers, processors_, Conversion::WholeFrame);
+        if (plan.threads == 0 || !openCapture(plan))
             plan = {};
-        else
-            plan = whole;
     }
     if (plan.threads > 0 && capture_.isOpened()) {
         // The size the container declares, or else the one probed; every frame

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,31 @@ std::string sizeFalselyDeclared()
     rewrite(std::string_view("\xB0\x82\x1E\x00", 4), std::string_view("\xB0\x82\x00\x40", 4));
     rewrite(std::string_view("\xBA\x82\x10\xE0", 4), std::string_view("\xBA\x82\x00\x40", 4));
     return writeBytes("uhd8k-h264-declared-64x64.mkv", bytes);
+}
+
+// The 8K H.264 clip in MP4, shown turned a quarter: its track header's
+// display matrix, the identity as written, rewritten to a quarter turn.
+std::string turnedUpright()
+{
+    Bytes bytes = readBytes(ffmpeg("uhd8k-h264.mp4"));
+    const auto word = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    const auto matrix = [&word](std::initializer_list<std::uint32_t> values) {
+        std::string out;
+        for (const std::uint32_t value : values)
+            out += word(value);
+        return out;
+    };
+    const std::string identity = matrix({0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 0x40000000});
+    const std::string quarter = matrix({0, 0x10000, 0, 0xFFFF0000, 0, 0, 0, 0, 0x40000000});
+    const std::string_view track("tkhd", 4);
+    const auto header = std::search(bytes.begin(), bytes.end(), track.begin(), track.end());
+    const auto at = std::search(header, bytes.end(), identity.begin(), identity.end());
+    if (at != bytes.end())
+        std::copy(quarter.begin(), quarter.end(), at);
+    return writeBytes("uhd8k-h264-turned.mp4", bytes);
 }
 
 // A raw HEVC stream of 4K 10-bit pictures, then pictures of 8192 x 8192,
@@ -123,6 +150,8 @@ const HostileCase kBudgetCases[] = {
         "8K H.264 in MPEG-TS, which declares no size: its parameter set tells it", 16),
     plays("uhd8k_h264_size_falsely_declared", sizeFalselyDeclared, 3,
           "8K H.264 in Matroska whose headers say 64 x 64: planned for 8K all the same", 16),
+    plays("uhd8k_h264_turned_upright_on_16", turnedUpright, 3,
+          "8K H.264 shown turned a quarter: counted with its whole frames converted, on fewer threads", 16),
     refused(
         "uhd8k_h264_444p10_references", [] { return ffmpeg("uhd8k-h264-444p10-refs.mkv"); },
         "8K H.264 4:4:4 10-bit keeping 5 pictures of 190 MiB", 16),

@@ -146,6 +146,8 @@ const FfmpegFixture kFfmpegFixtures[] = {
     {"uhd8k-h264-444p10-refs.mkv",
      blackFrames("yuv444p10le", "7680x4320", 6) + " -c:v libx264 -preset veryfast -refs 4 -bf 3 -threads 1",
      true},
+    {"uhd8k-h264.mp4", blackFrames("yuv420p", "7680x4320", 4) + " -c:v libx264 -preset veryfast -threads 1",
+     true},
     {"uhd8k-av1-10bit.mkv", blackAv1("7680x4320", 4), true},
     {"uhd4k-hevc-420p10.mkv", blackHevc("yuv420p10le", "3840x2160", 6)},
     {"uhd4k-hevc-422p10.mkv", blackHevc("yuv422p10le", "3840x2160", 6)},
