@@ -1,3 +1,6 @@
+// The frames' font: the preferred family, or the fixed-width family whose
+// line spacing lets the rows fit, measured with Qt's own font metrics.
+
 #include "window/frames_font.h"
 
 #include <QFontDatabase>
